@@ -1,0 +1,255 @@
+#include "files.h"
+
+#include "io_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace file_faults {
+namespace {
+Hook& currentHook()
+{
+    static Hook hook;
+    return hook;
+}
+} // namespace
+
+void setHook(Hook hook) { currentHook() = std::move(hook); }
+
+// Error number the hook asks for, or 0 when the real call should run.
+static int injected(Call call, const std::string& path)
+{
+    const Hook& hook = currentHook();
+    return hook ? hook(call, path) : 0;
+}
+} // namespace file_faults
+
+namespace {
+
+using file_faults::Call;
+
+[[noreturn]] void fail(int errorNumber, FileOperation operation, const std::string& path)
+{
+    throw IoError(errorNumber, operation, path);
+}
+
+// Runs `call` unless the fault seam fails it; returns the call's result with
+// errno set as the call left it.
+template <typename F>
+auto checkedCall(Call which, const std::string& path, F call) -> decltype(call())
+{
+    if (const int error = file_faults::injected(which, path)) {
+        errno = error;
+        return -1;
+    }
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows the chain of symbolic links that `path` may be, so the link stays
+// and the file behind it gets the new content. A missing file is returned as is.
+std::string resolveLinks(std::string path, const std::string& shownName)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length < 0)
+            fail(errno, FileOperation::Inspect, shownName);
+        link.resize(static_cast<std::size_t>(length));
+        path = (link.front() == '/') ? link : folderOf(path) + "/" + link;
+    }
+    fail(ELOOP, FileOperation::Inspect, shownName);
+}
+
+// A name for the temporary file beside `finalPath`. The target's own name is
+// cut so that a target whose name is at the file system's limit still fits.
+std::string temporaryNameFor(const std::string& finalPath, std::mt19937_64& random)
+{
+    std::string base = baseNameOf(finalPath);
+    constexpr std::size_t kMaxBaseBytes = 200;
+    if (base.size() > kMaxBaseBytes) {
+        std::size_t cut = kMaxBaseBytes;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut; // never split a UTF-8 sequence
+        base.resize(cut);
+    }
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string tag;
+    for (int i = 0; i < 8; ++i)
+        tag += kDigits[random() % 36];
+    return folderOf(finalPath) + "/" + base + kTemporaryFileMarker + tag;
+}
+
+} // namespace
+
+InputFile::InputFile(std::string path)
+    : path_(std::move(path))
+{
+    fd_ = checkedCall(Call::Open, path_, [&] { return ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd_ < 0)
+        fail(errno, FileOperation::Open, path_);
+    struct stat info {};
+    if (checkedCall(Call::Inspect, path_, [&] { return ::fstat(fd_, &info); }) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fail(error, FileOperation::Open, path_);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        fail(EISDIR, FileOperation::Open, path_);
+    }
+}
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t size)
+{
+    const ssize_t count = checkedCall(Call::Read, path_, [&] { return ::read(fd_, buffer, size); });
+    if (count < 0)
+        fail(errno, FileOperation::Read, path_);
+    return static_cast<std::size_t>(count);
+}
+
+void InputFile::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (checkedCall(Call::Close, path_, [&] { return ::close(fd); }) != 0)
+        fail(errno, FileOperation::Close, path_);
+}
+
+SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
+    : targetPath_(std::move(targetPath))
+{
+    finalPath_ = resolveLinks(targetPath_, targetPath_);
+
+    struct stat sourceInfo {};
+    if (checkedCall(Call::Inspect, source.path(), [&] { return ::fstat(source.descriptor(), &sourceInfo); }) != 0)
+        fail(errno, FileOperation::Inspect, source.path());
+
+    struct stat targetInfo {};
+    const bool targetExists
+        = checkedCall(Call::Inspect, targetPath_, [&] { return ::stat(finalPath_.c_str(), &targetInfo); }) == 0;
+    if (!targetExists && errno != ENOENT)
+        fail(errno, FileOperation::Create, targetPath_);
+    if (targetExists) {
+        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+            fail(EACCES, FileOperation::Create, targetPath_);
+        if (S_ISDIR(targetInfo.st_mode))
+            fail(EISDIR, FileOperation::Create, targetPath_);
+    }
+
+    if (targetExists && !S_ISREG(targetInfo.st_mode)) {
+        openDevice();
+        return;
+    }
+
+    std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temporaryPath_ = temporaryNameFor(finalPath_, random);
+        fd_ = checkedCall(Call::Create, targetPath_, [&] {
+            return ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        });
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100))
+            fail(errno, FileOperation::Create, targetPath_);
+    }
+
+    if (targetExists) {
+        // Keep the replaced file's owner and mode; the owner can only be kept
+        // by a privileged user, so that part is best effort.
+        [[maybe_unused]] const int ownerKept = ::fchown(fd_, targetInfo.st_uid, targetInfo.st_gid);
+        if (::fchmod(fd_, targetInfo.st_mode & 07777) != 0) {
+            const int error = errno;
+            discard();
+            fail(error, FileOperation::Create, targetPath_);
+        }
+    }
+}
+
+// A device, pipe or socket cannot be replaced by a file (that would put a
+// plain file where /dev/stdout or a printer was): it is written directly.
+void SafeOutputFile::openDevice()
+{
+    fd_ = checkedCall(Call::Create, targetPath_, [&] { return ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC); });
+    if (fd_ < 0)
+        fail(errno, FileOperation::Create, targetPath_);
+}
+
+SafeOutputFile::~SafeOutputFile()
+{
+    if (!committed_)
+        discard();
+}
+
+void SafeOutputFile::discard() noexcept
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporaryPath_.empty())
+        ::unlink(temporaryPath_.c_str());
+}
+
+void SafeOutputFile::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t count = checkedCall(Call::Write, targetPath_, [&] { return ::write(fd_, data, size); });
+        if (count < 0)
+            fail(errno, FileOperation::Write, targetPath_);
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+}
+
+void SafeOutputFile::commit()
+{
+    if (temporaryPath_.empty()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (checkedCall(Call::Close, targetPath_, [&] { return ::close(fd); }) != 0)
+            fail(errno, FileOperation::Close, targetPath_);
+        committed_ = true;
+        return;
+    }
+    // The data must be on disk before the rename makes it the target, or a
+    // power cut could leave an empty file where the old table was.
+    if (checkedCall(Call::Sync, targetPath_, [&] { return ::fsync(fd_); }) != 0)
+        fail(errno, FileOperation::Write, targetPath_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (checkedCall(Call::Close, targetPath_, [&] { return ::close(fd); }) != 0)
+        fail(errno, FileOperation::Close, targetPath_);
+    if (checkedCall(Call::Rename, targetPath_, [&] {
+            return ::rename(temporaryPath_.c_str(), finalPath_.c_str());
+        }) != 0)
+        fail(errno, FileOperation::Replace, targetPath_);
+    committed_ = true;
+}

@@ -1,0 +1,75 @@
+// Files as the conversions use them: a source that is only ever read, and a
+// target that is written in full to a temporary file beside it and put in
+// place only when everything was written and closed.
+//
+// Every system call is checked; a failure throws IoError naming the file as
+// the user gave it.
+#pragma once
+
+#include "streams.h"
+
+#include <functional>
+#include <string>
+
+class InputFile final : public ByteSource {
+public:
+    explicit InputFile(std::string path);
+    ~InputFile() override;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override;
+    void close();
+
+    const std::string& path() const { return path_; }
+    int descriptor() const { return fd_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The target of a conversion. Nothing appears under the target's name until
+// commit(); a SafeOutputFile destroyed without commit() removes its
+// temporary file and leaves an existing target as it was.
+//
+// The new file takes over the permissions of the target it replaces, and a
+// target that is a symbolic link is replaced at the file it points to.
+// A target that is the source file itself (by any path) is refused with
+// "access denied" before anything is created. A target that is a device or a
+// pipe (/dev/stdout, say) cannot be replaced and is written directly.
+class SafeOutputFile final : public ByteSink {
+public:
+    SafeOutputFile(std::string targetPath, const InputFile& source);
+    ~SafeOutputFile() override;
+    SafeOutputFile(const SafeOutputFile&) = delete;
+    SafeOutputFile& operator=(const SafeOutputFile&) = delete;
+
+    void write(const char* data, std::size_t size) override;
+    // Flushes to disk, closes and moves the temporary file over the target.
+    void commit();
+
+    const std::string& temporaryPath() const { return temporaryPath_; }
+
+private:
+    void openDevice();
+    void discard() noexcept;
+
+    std::string targetPath_;    // as the user named it; used in messages
+    std::string finalPath_;     // the file that is replaced (links followed)
+    std::string temporaryPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// Word in the name of every temporary target file, so a file left behind by a
+// killed run says what it is.
+inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
+
+// Test seam under every file operation above. The hook is asked before each
+// system call; a non-zero answer makes the call fail with that error number.
+namespace file_faults {
+enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect };
+using Hook = std::function<int(Call call, const std::string& path)>;
+void setHook(Hook hook);
+} // namespace file_faults

@@ -1,0 +1,70 @@
+#include "streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::size_t MemorySource::read(char* buffer, std::size_t size)
+{
+    const std::size_t count = std::min(size, data_.size());
+    std::memcpy(buffer, data_.data(), count);
+    data_.remove_prefix(count);
+    return count;
+}
+
+BufferedReader::BufferedReader(ByteSource& source, std::size_t capacity)
+    : source_(source)
+    , capacity_(capacity)
+    , buffer_(new char[capacity])
+{
+}
+
+bool BufferedReader::refill()
+{
+    const std::size_t count = source_.read(buffer_.get(), capacity_);
+    next_ = buffer_.get();
+    end_ = next_ + count;
+    return count > 0;
+}
+
+bool BufferedReader::readExact(char* destination, std::size_t size)
+{
+    while (size > 0) {
+        if (next_ == end_ && !refill())
+            return false;
+        const std::size_t count = std::min(size, static_cast<std::size_t>(end_ - next_));
+        std::memcpy(destination, next_, count);
+        next_ += count;
+        destination += count;
+        size -= count;
+    }
+    return true;
+}
+
+BufferedWriter::BufferedWriter(ByteSink& sink, std::size_t capacity)
+    : sink_(sink)
+    , capacity_(capacity)
+    , buffer_(new char[capacity])
+{
+}
+
+void BufferedWriter::write(std::string_view bytes)
+{
+    if (bytes.size() > capacity_ - used_) {
+        flush();
+        if (bytes.size() >= capacity_) {
+            sink_.write(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void BufferedWriter::flush()
+{
+    if (used_ == 0)
+        return;
+    const std::size_t count = used_;
+    used_ = 0;
+    sink_.write(buffer_.get(), count);
+}

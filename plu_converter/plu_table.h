@@ -1,0 +1,39 @@
+// ORVA-R4 PLU database (34-byte binary records) to ORVA-R7 PLU table
+// (tab-separated text with a header line). Standard library only.
+#pragma once
+
+#include "streams.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plu {
+
+inline constexpr std::size_t kRecordSize = 34;
+inline constexpr std::uint16_t kHighestArticleNumber = 1980;
+
+inline constexpr std::string_view kSequenceMessage
+    = "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...";
+
+struct ConversionSummary {
+    std::uint64_t articlesWritten = 0;
+    std::uint64_t recordsSkipped = 0;  // numbered above 1980
+    bool stoppedOutOfSequence = false; // the sequence message was given
+};
+
+// Called once, at the record that breaks the numbering, before that record's
+// line is written; the conversion goes on when it returns.
+using SequenceNotice = std::function<void(std::string_view message)>;
+
+// Converts records from `source` until its end or the first record out of
+// sequence; writes the header and one line per accepted record to `target`.
+ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice);
+
+// The same from the file `sourcePath` into the file `targetPath`, which is
+// replaced only when the whole table was written. Throws IoError.
+ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
+                                 const SequenceNotice& notice);
+
+} // namespace plu

@@ -1,0 +1,239 @@
+#include "plu_table.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHeader
+    = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n";
+
+// One ORVA-R4 record, built field by field; unset fields are zero.
+class Rec {
+public:
+    Rec& number(std::uint16_t value) { return set(0, value & 0xFF).set(1, value >> 8); }
+    Rec& name(const std::string& bytes) { bytes_.replace(9, bytes.size(), bytes); return *this; }
+    Rec& barcode(std::array<std::uint8_t, 7> bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            set(2 + i, bytes[i]);
+        return *this;
+    }
+    Rec& byte23(unsigned value) { return set(23, value); }
+    Rec& byte24(unsigned value) { return set(24, value); }
+    Rec& byte25(unsigned value) { return set(25, value); }
+    Rec& price(std::int32_t value)
+    {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (std::size_t i = 0; i < 4; ++i)
+            set(26 + i, (bits >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    Rec& set(std::size_t offset, unsigned value)
+    {
+        bytes_[offset] = static_cast<char>(value);
+        return *this;
+    }
+    // Bytes 30..33 are never read; give them a value that would show.
+    std::string bytes_ = std::string(30, '\0') + "\xAA\xBB\xCC\xDD";
+};
+
+std::string records(const std::vector<std::uint16_t>& numbers)
+{
+    std::string bytes;
+    for (std::uint16_t n : numbers)
+        bytes += Rec().number(n).bytes();
+    return bytes;
+}
+
+struct Conversion {
+    std::string table;
+    std::vector<std::string> messages;
+    plu::ConversionSummary summary;
+};
+
+Conversion convert(const std::string& source)
+{
+    MemorySource in(source);
+    StringSink out;
+    Conversion run;
+    run.summary = plu::convertPluTable(in, out, [&](std::string_view m) { run.messages.emplace_back(m); });
+    run.table = out.text();
+    return run;
+}
+
+// The table lines after the header, without their CR LF.
+std::vector<std::string> bodyLines(const std::string& table)
+{
+    std::vector<std::string> lines;
+    std::size_t start = table.find("\r\n") + 2;
+    while (start < table.size()) {
+        const std::size_t end = table.find("\r\n", start);
+        lines.push_back(table.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Field `column` (0-based) of the only record line produced from `rec`.
+std::string field(const Rec& rec, std::size_t column)
+{
+    const auto lines = bodyLines(convert(rec.bytes()).table);
+    EXPECT_EQ(lines.size(), 1u);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < column; ++i)
+        start = lines.at(0).find('\t', start) + 1;
+    return lines.at(0).substr(start, lines.at(0).find('\t', start) - start);
+}
+
+enum Column { kId, kPrice, kName, kBarcode, kTax, kDpt, kUnit, kLink, kOtherPrice };
+
+TEST(PluTable, WorkedExamplesGiveTheirLinesByteForByte)
+{
+    const Rec water = Rec().number(1).price(105).name("WODA 1,5L").barcode({0, 0, 0, 0, 0, 0x01, 0x23}).byte25(0x10);
+    const Rec second = Rec().number(2).price(1250).byte23(1 << 5).byte24(0x95).byte25(0x30);
+
+    const Conversion run = convert(water.bytes() + second.bytes());
+
+    EXPECT_EQ(run.table, kHeader
+                  + "1\t1.05\tWODA 1,5L\t0000000000123\t1\t1\t1\t0\t0\t\r\n"
+                    "2\t12.50\t\t0000000000000\t3\t1\t2\t0\t1\t\r\n");
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.summary.articlesWritten, 2u);
+}
+
+TEST(PluTable, HeaderLineIsNinetyFourBytesThenCrLf)
+{
+    EXPECT_EQ(kHeader.size(), 96u);
+    EXPECT_EQ(convert("").table, kHeader);
+}
+
+TEST(PluTable, ShortAndPartialFilesIgnoreTrailingBytes)
+{
+    for (std::size_t extra : {1u, 17u, 33u}) {
+        SCOPED_TRACE(extra);
+        EXPECT_EQ(convert(std::string(extra, '\x01')).table, kHeader);
+        const Conversion run = convert(records({1, 2}) + std::string(extra, '\x03'));
+        EXPECT_EQ(bodyLines(run.table).size(), 2u);
+        EXPECT_TRUE(run.messages.empty());
+    }
+}
+
+struct FieldCase {
+    const char* what;
+    Rec rec;
+    Column column;
+    std::string expected;
+};
+
+class PluFields : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(PluFields, FieldText)
+{
+    EXPECT_EQ(field(GetParam().rec, GetParam().column), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PluFields,
+    testing::Values(FieldCase{"zero", Rec().price(0), kPrice, "0.00"},
+                    FieldCase{"7", Rec().price(7), kPrice, "0.07"},
+                    FieldCase{"100", Rec().price(100), kPrice, "1.00"},
+                    FieldCase{"999", Rec().price(999), kPrice, "9.99"},
+                    FieldCase{"largest", Rec().price(2147483647), kPrice, "21474836.47"},
+                    FieldCase{"minus 105", Rec().price(-105), kPrice, "-1.05"},
+                    FieldCase{"minus 7", Rec().price(-7), kPrice, "-0.07"},
+                    FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PluFields,
+    testing::Values(FieldCase{"zero bytes dropped anywhere", Rec().name(std::string("AB\0CD", 5)), kName, "ABCD"},
+                    FieldCase{"fourteen bytes whole", Rec().name("ABCDEFGHIJKLMN"), kName, "ABCDEFGHIJKLMN"},
+                    FieldCase{"trailing spaces kept", Rec().name("SOK  "), kName, "SOK  "},
+                    FieldCase{"all zero is empty", Rec(), kName, ""},
+                    FieldCase{"8-bit bytes unchanged", Rec().name("\xA5\xB9\xFF\x80"), kName, "\xA5\xB9\xFF\x80"},
+                    FieldCase{"tab, LF and CR become spaces", Rec().name("A\tB\nC\rD"), kName, "A B C D"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Barcodes, PluFields,
+    testing::Values(FieldCase{"digits in order", Rec().barcode({0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23}),
+                              kBarcode, "1234567890123"},
+                    FieldCase{"nibbles 10 to 15", Rec().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}),
+                              kBarcode, ":;<=>?0000000"},
+                    FieldCase{"upper half of byte 2 unread", Rec().barcode({0xF0, 0, 0, 0, 0, 0, 0}),
+                              kBarcode, "0000000000000"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingBytes, PluFields,
+    testing::Values(FieldCase{"byte24 20: link", Rec().byte24(20), kLink, "20"},
+                    FieldCase{"byte24 20: no other price", Rec().byte24(20), kOtherPrice, "0"},
+                    FieldCase{"byte24 21: link dropped", Rec().byte24(21), kLink, "0"},
+                    FieldCase{"byte24 FF: link", Rec().byte24(0xFF), kLink, "0"},
+                    FieldCase{"byte24 FF: other price", Rec().byte24(0xFF), kOtherPrice, "1"},
+                    FieldCase{"byte24 80: link", Rec().byte24(0x80), kLink, "0"},
+                    FieldCase{"byte24 80: other price", Rec().byte24(0x80), kOtherPrice, "1"},
+                    FieldCase{"byte24 0x54: bit 6 unread", Rec().byte24(0x54), kLink, "20"},
+                    FieldCase{"byte23 00", Rec().byte23(0x00), kUnit, "1"},
+                    FieldCase{"byte23 1F", Rec().byte23(0x1F), kUnit, "1"},
+                    FieldCase{"byte23 E0", Rec().byte23(0xE0), kUnit, "8"},
+                    FieldCase{"byte25 F0", Rec().byte25(0xF0), kTax, "15"},
+                    FieldCase{"byte25 0F", Rec().byte25(0x0F), kTax, "0"},
+                    FieldCase{"dpt always 1", Rec().byte23(0xFF).byte24(0xFF).byte25(0xFF), kDpt, "1"}));
+
+// Record numbers in the file -> numbers of the lines written, and whether
+// the sequence message was given.
+struct SequenceCase {
+    const char* what;
+    std::vector<std::uint16_t> numbers;
+    std::vector<std::string> written;
+    bool message;
+};
+
+class PluSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(PluSequence, LinesWrittenAndMessage)
+{
+    const Conversion run = convert(records(GetParam().numbers));
+    std::vector<std::string> ids;
+    for (const std::string& line : bodyLines(run.table))
+        ids.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(ids, GetParam().written);
+    EXPECT_EQ(run.messages.size(), GetParam().message ? 1u : 0u);
+    EXPECT_EQ(run.summary.stoppedOutOfSequence, GetParam().message);
+    for (const std::string& message : run.messages)
+        EXPECT_EQ(message, "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PluSequence,
+    testing::Values(SequenceCase{"in order", {1, 2, 3}, {"1", "2", "3"}, false},
+                    SequenceCase{"first is 0", {0, 1, 2}, {"0"}, true},
+                    SequenceCase{"first is 2", {2, 3}, {"2"}, true},
+                    SequenceCase{"gap stops after the record", {1, 2, 4, 5}, {"1", "2", "4"}, true},
+                    SequenceCase{"repeat", {1, 2, 2, 3}, {"1", "2", "2"}, true},
+                    SequenceCase{"skipped record invisible", {1, 2, 5000, 3}, {"1", "2", "3"}, false},
+                    SequenceCase{"1980 kept, 1981 and 65535 skipped", {1981, 65535, 1}, {"1"}, false},
+                    SequenceCase{"skipped first, then 1", {1981, 1}, {"1"}, false},
+                    SequenceCase{"only skipped records", {2000, 3000}, {}, false}));
+
+TEST(PluTable, TwoThousandRecordsKeepTheFirst1980WithoutMessage)
+{
+    std::vector<std::uint16_t> numbers;
+    for (std::uint16_t n = 1; n <= 2000; ++n)
+        numbers.push_back(n);
+    const Conversion run = convert(records(numbers));
+    const auto lines = bodyLines(run.table);
+    ASSERT_EQ(lines.size(), 1980u);
+    EXPECT_EQ(lines.back().substr(0, 5), "1980\t");
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.summary.articlesWritten, 1980u);
+    EXPECT_EQ(run.summary.recordsSkipped, 20u);
+}
+
+} // namespace
