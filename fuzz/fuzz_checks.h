@@ -1,0 +1,37 @@
+// Small helpers shared by the fuzz targets: splitting the converted text into
+// lines and stopping the run loudly when a property of the output is broken.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+// Reports a broken property and aborts, which libFuzzer records as a crash
+// together with the input that caused it.
+[[noreturn]] inline void propertyBroken(const char* what, std::string_view line)
+{
+    std::fprintf(stderr, "property broken: %s\nline: \"%.*s\"\n", what, static_cast<int>(line.size()),
+                 line.data());
+    std::abort();
+}
+
+inline void require(bool holds, const char* what, std::string_view line = {})
+{
+    if (!holds)
+        propertyBroken(what, line);
+}
+
+// The lines of `text`, each without its CR LF. Every line must end with
+// CR LF; text after the last CR LF is a broken property.
+inline std::vector<std::string_view> crlfLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find("\r\n");
+        require(end != std::string_view::npos, "last line does not end with CR LF", text);
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 2);
+    }
+    return lines;
+}

@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes to the section file conversion as a Dorin-K61 file
+// and checks every line of the Dorin-K63 file it writes: CR LF line ends
+// only, no Ctrl-Z, the header lines exactly and in order, and no record line
+// longer than its section's full layout.
+#include "fuzz_checks.h"
+#include "section_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+struct Section {
+    std::string_view header;
+    std::size_t longestLine;
+};
+
+constexpr std::array<Section, 3> kSections{{
+    {"[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;LDW=38,13;LDI=52,9;"
+     "LOW=62,13;LOI=76,9;",
+     84},
+    {"[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;", 71},
+    {"[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;", 60},
+}};
+
+// Lines of the source as the reader sees them: up to the first Ctrl-Z, with
+// CR LF, a lone CR and a lone LF each ending one line.
+std::size_t sourceLineCount(std::string_view text)
+{
+    text = text.substr(0, text.find('\x1a'));
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            ++lines;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+    }
+    const bool unterminatedLast = !text.empty() && text.back() != '\r' && text.back() != '\n';
+    return lines + (unterminatedLast ? 1 : 0);
+}
+
+// Index of the section that `line` opens, when it is the header of a section
+// after `current`. A record line cannot look like a later header: group
+// lines never begin with "[Ko" or "[Ka" (those end the group section), and a
+// code line has a comma where the deposit header has "w".
+int laterSectionOpenedBy(std::string_view line, int current)
+{
+    for (int i = current + 1; i < static_cast<int>(kSections.size()); ++i)
+        if (line == kSections[i].header)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    MemorySource source(input);
+    StringSink target;
+    ctx::convertSections(source, target);
+
+    const std::string_view text = target.text();
+    require(text.find('\x1a') == std::string_view::npos, "Ctrl-Z in the target");
+    const auto lines = crlfLines(text);
+    require(lines.size() <= sourceLineCount(input), "more target lines than source lines");
+
+    int section = -1;
+    for (const std::string_view line : lines) {
+        require(line.find_first_of("\r\n") == std::string_view::npos, "bare CR or LF in a line", line);
+        if (const int opened = laterSectionOpenedBy(line, section); opened >= 0) {
+            section = opened;
+            continue;
+        }
+        require(section >= 0, "record line before any header line", line);
+        require(line.size() <= kSections[section].longestLine, "line longer than its layout", line);
+    }
+    return 0;
+}
