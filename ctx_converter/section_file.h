@@ -1,0 +1,38 @@
+// Dorin-K61 section file (".ctx": sections of fixed-column lines for groups,
+// codes and deposits) to Dorin-K63 section file. Standard library only.
+//
+// The source is read as bytes: lines end at LF, CR or CR LF, the byte Ctrl-Z
+// ends the file, and a field of width N takes at most N characters of its
+// line. The three sections are tried once each, in the order groups, codes,
+// deposits; each one found gets its Dorin-K63 header line and one target line
+// per record, every line ending in CR LF. No content is ever rejected.
+#pragma once
+
+#include "streams.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ctx {
+
+// Target lines written per section (header lines not counted).
+struct ConversionSummary {
+    std::uint64_t groups = 0;
+    std::uint64_t codes = 0;
+    std::uint64_t deposits = 0;
+};
+
+// Source name without its last four characters (code points), then "_K63.ctx".
+std::string targetNameFor(const std::string& sourceName);
+
+// Reads the Dorin-K61 sections from `source` and writes their Dorin-K63 form
+// to `target` in one buffered pass.
+ConversionSummary convertSections(ByteSource& source, ByteSink& target);
+
+// Opens the source, then sets targetFileName = targetNameFor(sourcePath) (so a
+// source that cannot be opened leaves targetFileName as it was), then writes
+// that file; an existing file of that name is replaced only once the whole
+// target was written. Throws IoError.
+ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName);
+
+} // namespace ctx
