@@ -2,7 +2,11 @@
 
 #include "io_error.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -51,6 +55,42 @@ auto checkedCall(Call which, const std::string& path, F call) -> decltype(call()
     } while (result == -1 && errno == EINTR);
     return result;
 }
+
+// The temporary file being written, for the interrupt handler. A signal
+// handler may only read plain memory and make async-signal-safe calls, so the
+// path is copied into a fixed buffer and published by a flag set after it.
+namespace pending {
+char path[PATH_MAX];
+volatile std::sig_atomic_t known = 0;
+
+// Called before the file is created, so that a signal arriving just after
+// the creation still finds its name.
+void remember(const std::string& temporaryPath)
+{
+    known = 0;
+    if (temporaryPath.size() >= sizeof path)
+        return; // longer than any path the system can create
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(path, temporaryPath.c_str(), temporaryPath.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    known = 1;
+}
+
+void forget(const std::string& temporaryPath)
+{
+    if (known && temporaryPath == path)
+        known = 0;
+}
+
+// SA_RESETHAND has put back the default action, so raising the signal again
+// ends the program the way the signal asked once this handler returns.
+void removeAndStop(int signalNumber)
+{
+    if (known)
+        ::unlink(path);
+    ::raise(signalNumber);
+}
+} // namespace pending
 
 std::string folderOf(const std::string& path)
 {
@@ -174,11 +214,15 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; fd_ < 0; ++attempt) {
         temporaryPath_ = temporaryNameFor(finalPath_, random);
+        pending::remember(temporaryPath_);
         fd_ = checkedCall(Call::Create, targetPath_, [&] {
             return ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
-        if (fd_ < 0 && (errno != EEXIST || attempt == 100))
-            fail(errno, FileOperation::Create, targetPath_);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            const int error = errno;
+            pending::forget(temporaryPath_);
+            fail(error, FileOperation::Create, targetPath_);
+        }
     }
 
     if (targetExists) {
@@ -214,8 +258,10 @@ void SafeOutputFile::discard() noexcept
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporaryPath_.empty())
+    if (!temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
+        pending::forget(temporaryPath_);
+    }
 }
 
 void SafeOutputFile::write(const char* data, std::size_t size)
@@ -251,5 +297,22 @@ void SafeOutputFile::commit()
             return ::rename(temporaryPath_.c_str(), finalPath_.c_str());
         }) != 0)
         fail(errno, FileOperation::Replace, targetPath_);
+    pending::forget(temporaryPath_);
     committed_ = true;
+}
+
+void removeTemporaryFileOnInterrupt()
+{
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = pending::removeAndStop;
+        sigemptyset(&action.sa_mask);
+        sigaddset(&action.sa_mask, SIGINT);
+        sigaddset(&action.sa_mask, SIGTERM);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
 }

@@ -66,6 +66,13 @@ private:
 // killed run says what it is.
 inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 
+// For command-line programs: an interrupt or termination request (SIGINT,
+// SIGTERM) that arrives while a target is being written first removes that
+// target's temporary file and then ends the program as the request asks. The
+// old target is untouched either way. Requests the program was started to
+// ignore stay ignored. Call once, at start-up. Defined on POSIX only.
+void removeTemporaryFileOnInterrupt();
+
 // Test seam under every file operation above. The hook is asked before each
 // system call; a non-zero answer makes the call fail with that error number.
 namespace file_faults {

@@ -5,6 +5,7 @@
 //
 // Exit status: 0 converted, 1 file error, 2 wrong usage, 3 PLU file out of
 // sequence (the table is written up to the record that broke it).
+#include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
 
@@ -85,6 +86,9 @@ int dispatch(const Arguments& words)
 
 int main(int argc, char** argv)
 {
+#ifndef _WIN32
+    removeTemporaryFileOnInterrupt(); // Ctrl+C or kill leaves no half-written file
+#endif
     try {
         return dispatch(Arguments(argv + 1, argv + argc));
     } catch (const UsageError& error) {
