@@ -2,6 +2,7 @@
 // record costs to read, and what it costs to read and turn into a line.
 // Inputs come from the same generator as the file benchmarks.
 #include "plu_table.h"
+#include "section_file.h"
 #include "streams.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +100,23 @@ void PluConvertSkipped(benchmark::State& state)
     reportRecords(state, data.size());
 }
 BENCHMARK(PluConvertSkipped);
+
+// A 10 MB section file (99 groups, about 80,000 codes, 50 deposits): reading
+// the fixed-width fields and writing the shorter target lines.
+void SectionConvert(benchmark::State& state)
+{
+    static const std::string data = generated("section", 10'000'000);
+    std::uint64_t records = 0;
+    for (auto _ : state) {
+        MemorySource source(data);
+        DiscardingSink sink;
+        const ctx::ConversionSummary summary = ctx::convertSections(source, sink);
+        records = summary.groups + summary.codes + summary.deposits;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(SectionConvert);
 
 // Byte-at-a-time reading, as a line reader takes its input.
 void ReaderGetBytes(benchmark::State& state)

@@ -1,0 +1,208 @@
+#!/bin/bash
+# Measures the conversions and the window programs against this machine's
+# own floor, all in one run, and prints the figures as tables:
+#
+#   bash bench/run.sh
+#
+# - throughput: regconv on each input beside `cp` of the same file into the
+#   same folder (hyperfine). regconv ends its write with fsync, so a second
+#   floor, cp followed by `sync FILE`, is timed too;
+# - peak memory of each conversion on its small and its large input;
+# - window start-up until the main window is mapped, beside a bare Qt window;
+# - Google Benchmark micro-benchmarks of the inner loops.
+#
+# Installs what it needs, builds in build-bench/ (Release, -O2), and
+# generates its inputs once into bench/data/ (git-ignored; delete the folder
+# to make them anew). Absolute times drift on a shared machine; the ratios,
+# taken in the same run, are the figures that count.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-bench
+data=$root/bench/data
+results=$build/bench-results
+
+install_missing() {
+    bash scripts/install-deps.sh
+    local packages=(hyperfine time xvfb xauth xdotool libbenchmark-dev libx11-dev) missing=()
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCONVERTERS_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" -j2
+}
+
+# Generates one input unless it is there already; a half-written file from an
+# interrupted run never takes the final name.
+generate() { # KIND COUNT FILE
+    [ -f "$3" ] && return
+    "$build/bench/bench_generate" "$1" "$2" "$3.part"
+    mv "$3.part" "$3"
+}
+
+regconv=""
+section_10=$data/section-10MB.ctx
+section_200=$data/section-200MB.ctx
+plu_small=$data/plu-1980.000
+plu_large=$data/plu-100MB.000
+
+has_ctx() { "$regconv" --help | grep -q "regconv ctx"; }
+
+# Timing of one input: the conversion, cp, and cp with the copy synced.
+# Appends "label bytes conv cp cpsync conv_user conv_sys" to $results/throughput.
+time_input() { # LABEL FILE RUNS CONVERSION...
+    local label=$1 file=$2 runs=$3
+    shift 3
+    local copy="$file.copy"
+    # No shell between hyperfine and the program, except the one that runs
+    # cp and sync one after the other (its start, about 1 ms, counts there).
+    hyperfine --shell=none --style basic --warmup 1 --runs "$runs" --export-csv "$results/$label.csv" \
+        --command-name conversion "$*" \
+        --command-name cp "cp '$file' '$copy'" \
+        --command-name cp+sync "sh -c \"cp '$file' '$copy' && sync '$copy'\"" >"$results/$label.log"
+    rm -f "$copy"
+    awk -F, -v label="$label" -v bytes="$(stat -c %s "$file")" '
+        NR > 1 { mean[$1] = $2; user[$1] = $5; sys[$1] = $6 }
+        END { print label, bytes, mean["conversion"], mean["cp"], mean["cp+sync"], user["conversion"], sys["conversion"] }
+    ' "$results/$label.csv" >>"$results/throughput"
+}
+
+# Maximum resident set of one command, in KiB.
+peak_rss() {
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
+}
+
+measure_throughput() {
+    : >"$results/throughput"
+    if has_ctx; then
+        time_input section-10MB "$section_10" 20 "$regconv ctx '$section_10'"
+        time_input section-200MB "$section_200" 10 "$regconv ctx '$section_200'"
+    fi
+    time_input plu-1980 "$plu_small" 50 "$regconv plu '$plu_small' '$data/plu-1980.txt'"
+    time_input plu-100MB "$plu_large" 10 "$regconv plu '$plu_large' '$data/plu-100MB.txt'"
+}
+
+measure_memory() {
+    : >"$results/memory"
+    echo "regconv-help $(peak_rss "$regconv" --help) -" >>"$results/memory"
+    echo "cp $(peak_rss cp "$plu_small" "$plu_small.copy") $(peak_rss cp "$plu_large" "$plu_large.copy")" >>"$results/memory"
+    rm -f "$plu_small.copy" "$plu_large.copy"
+    if has_ctx; then
+        echo "ctx $(peak_rss "$regconv" ctx "$section_10") $(peak_rss "$regconv" ctx "$section_200")" >>"$results/memory"
+    fi
+    echo "plu $(peak_rss "$regconv" plu "$plu_small" "$data/plu-1980.txt") $(peak_rss "$regconv" plu "$plu_large" "$data/plu-100MB.txt")" \
+        >>"$results/memory"
+}
+
+# Start-up under a private Xvfb: rounds alternate between the programs so a
+# slow spell of the machine hits each of them alike.
+measure_startup() {
+    local programs=("$build/bench/minimal_window")
+    local program
+    for program in "$build/plu_converter/plu_converter" "$build/ctx_converter/ctx_converter"; do
+        [ -x "$program" ] && programs+=("$program")
+    done
+    local display_file=$results/display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    local xvfb=$!
+    for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+    local runtime_dir
+    runtime_dir=$(mktemp -d)
+    : >"$results/startup"
+    (
+        export DISPLAY=":$(cat "$display_file")" XDG_RUNTIME_DIR=$runtime_dir
+        for round in $(seq 0 20); do
+            for program in "${programs[@]}"; do
+                local ms
+                ms=$("$build/bench/startup_timer" 1 "$program" 2>/dev/null)
+                # round 0 warms the caches and is not counted
+                [ "$round" -gt 0 ] && echo "$(basename "$program") $ms" >>"$results/startup"
+            done
+        done
+    )
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    rm -rf "$runtime_dir"
+}
+
+median_of() { # NAME FILE: median of the second column of NAME's lines
+    awk -v name="$1" '$1 == name { print $2 }' "$2" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+print_tables() {
+    echo
+    echo "## Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -r))"
+    echo
+    echo "Throughput: mean wall time; ratio to cp of the same file into the same folder, and to cp followed by sync of the copy."
+    echo
+    echo "| input | size | regconv | cp | cp+sync | x cp | x cp+sync | MB/s | CPU user+sys | target |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"
+    awk '{
+        target = ""
+        if ($1 == "section-200MB") target = "<= 2.5 x cp"
+        if ($1 == "plu-100MB") target = "<= 1.5 x cp"
+        if ($1 == "plu-1980") target = "< 5 ms"
+        printf "| %s | %.1f MB | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f | %.0f | %.1f ms | %s |\n",
+            $1, $2 / 1e6, $3 * 1e3, $4 * 1e3, $5 * 1e3, $3 / $4, $3 / $5, $2 / 1e6 / $3, ($6 + $7) * 1e3, target
+    }' "$results/throughput"
+    echo
+    echo "Peak memory (maximum resident set, /usr/bin/time -v):"
+    echo
+    echo "| command | small input | large input | difference | target |"
+    echo "|---|---:|---:|---:|---|"
+    awk '{
+        target = ($1 == "ctx" || $1 == "plu") ? "same within 1 MB, < 16 MB" : "(reference)"
+        large = ($3 == "-") ? "-" : sprintf("%.1f MB", $3 / 1024)
+        diff = ($3 == "-") ? "-" : sprintf("%+.2f MB", ($3 - $2) / 1024)
+        printf "| %s | %.1f MB | %s | %s | %s |\n", $1, $2 / 1024, large, diff, target
+    }' "$results/memory"
+    echo
+    echo "(small / large input: section files of 10 MB / 200 MB; PLU files of 1,980 records / 100 MB, also for cp.)"
+    echo
+    echo "Window start-up until the main window is mapped (Xvfb, median of 20 alternating runs):"
+    echo
+    echo "| program | median | x minimal Qt window | target |"
+    echo "|---|---:|---:|---|"
+    local floor name
+    floor=$(median_of minimal_window "$results/startup")
+    for name in $(awk '{ print $1 }' "$results/startup" | awk '!seen[$0]++'); do
+        local ms
+        ms=$(median_of "$name" "$results/startup")
+        awk -v name="$name" -v ms="$ms" -v floor="$floor" 'BEGIN {
+            printf "| %s | %.1f ms | %.2f | %s |\n", name, ms, ms / floor, name == "minimal_window" ? "(floor)" : "<= 1.5"
+        }'
+    done
+}
+
+install_missing
+build_all
+regconv=$build/regconv/regconv
+mkdir -p "$data" "$results"
+
+echo "Generating inputs (once) in $data"
+if has_ctx; then
+    generate section 10000000 "$section_10"
+    generate section 200000000 "$section_200"
+fi
+generate plu 1980 "$plu_small"
+generate plu-tail 100000000 "$plu_large"
+
+echo "Micro-benchmarks (in memory):"
+"$build/bench/micro_benchmarks" --benchmark_min_time=0.5 | tee "$results/micro.txt"
+
+echo "Timing conversions and cp (hyperfine logs in $results)"
+measure_throughput
+measure_memory
+echo "Timing window start-up"
+measure_startup
+print_tables | tee "$results/figures.md"
+rm -f "$data"/*_K63.ctx "$data"/*.txt
