@@ -1,0 +1,96 @@
+#!/bin/bash
+# Builds the Debian package, installs it on this machine and checks it from
+# where it landed: every program in /usr/bin, regconv --help and one real
+# conversion, the window programs start, the desktop entries pass
+# desktop-file-validate, icons and the man page are in place. The package is
+# removed again at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-pkg
+package=register-converters
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+install_missing() {
+  local missing=() name
+  for name in "$@"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+fail() {
+  echo "package-check: $*" >&2
+  exit 1
+}
+
+bash scripts/install-deps.sh
+install_missing dpkg-dev desktop-file-utils man-db
+
+echo "== building the package"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCONVERTERS_BUILD_GUI=ON -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+rm -f "$build"/${package}_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/${package}_*.deb)
+echo "built $deb"
+
+echo "== installing it"
+trap 'DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
+apt_install_deb() {
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends --reinstall "$PWD/$deb"
+}
+# Its dependencies come from the archive; stale package lists get one refresh.
+apt_install_deb || { $sudo apt-get update && apt_install_deb; }
+
+echo "== checking the installed files"
+programs=(regconv)
+for program in plu_converter ctx_converter; do
+  # The window programs are in the package whenever the build made them.
+  [ -x "$build/$program/$program" ] && programs+=("$program")
+done
+for program in "${programs[@]}"; do
+  [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is missing"
+  missing_libraries=$(ldd "/usr/bin/$program" | grep 'not found' || true)
+  [ -z "$missing_libraries" ] || fail "$program lacks libraries: $missing_libraries"
+done
+for program in "${programs[@]:1}"; do
+  entry=/usr/share/applications/$program.desktop
+  [ -f "$entry" ] || fail "$entry is missing"
+  desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  [ "$exec_line" = "$program" ] || fail "$entry runs \"$exec_line\" instead of $program"
+  for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
+    [ -f "/usr/share/icons/hicolor/$size/apps/$program.png" ] || fail "no $size icon for $program"
+  done
+  [ -f "/usr/share/icons/hicolor/scalable/apps/$program.svg" ] || fail "no SVG icon for $program"
+  # A window program stays up until it is closed: still running after a few
+  # seconds means it found its libraries and its platform plugin.
+  status=0
+  QT_QPA_PLATFORM=offscreen timeout 3 "/usr/bin/$program" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 124 ] || fail "$program ended at once with status $status"
+done
+man_warnings=$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/regconv.1 2>&1 >/dev/null) \
+  || fail "the man page of regconv does not format"
+[ -z "$man_warnings" ] || fail "the man page of regconv: $man_warnings"
+
+echo "== running the installed regconv"
+/usr/bin/regconv --help | grep -q '^  regconv plu ' || fail "regconv --help does not describe plu"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
+# Two ORVA-R4 records: 1 "CHLEB" at 3.50 and 2 with nothing set.
+{
+  printf '\001\000\000\000\000\000\000\000\000CHLEB\000\000\000\000\000\000\000\000\000\000\000\000\136\001\000\000\000\000\000\000'
+  printf '\002\000%032d' 0 | tr 0 '\000'
+} >"$work/PLU.000"
+[ "$(stat -c %s "$work/PLU.000")" -eq 68 ] || fail "the test PLU file is not two records long"
+printf 'Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n1\t3.50\tCHLEB\t0000000000000\t0\t1\t1\t0\t0\t\r\n2\t0.00\t\t0000000000000\t0\t1\t1\t0\t0\t\r\n' >"$work/expected.txt"
+(cd "$work" && /usr/bin/regconv plu PLU.000 "tabela R7.txt")
+cmp "$work/expected.txt" "$work/tabela R7.txt" || fail "the installed regconv wrote a wrong table"
+
+echo "package-check: $deb installs and works"
