@@ -89,6 +89,9 @@ measure_throughput() {
     fi
     time_input plu-1980 "$plu_small" 50 "$regconv plu '$plu_small' '$data/plu-1980.txt'"
     time_input plu-100MB "$plu_large" 10 "$regconv plu '$plu_large' '$data/plu-100MB.txt'"
+    # What starting the program alone costs here, part of every figure above.
+    hyperfine --shell=none --style basic --warmup 5 --runs 50 --export-csv "$results/start.csv" \
+        "$regconv --help" >"$results/start.log"
 }
 
 measure_memory() {
@@ -122,10 +125,10 @@ measure_startup() {
         export DISPLAY=":$(cat "$display_file")" XDG_RUNTIME_DIR=$runtime_dir
         for round in $(seq 0 20); do
             for program in "${programs[@]}"; do
-                local ms
-                ms=$("$build/bench/startup_timer" 1 "$program" 2>/dev/null)
+                local times
+                times=$("$build/bench/startup_timer" 1 "$program" 2>/dev/null)
                 # round 0 warms the caches and is not counted
-                [ "$round" -gt 0 ] && echo "$(basename "$program") $ms" >>"$results/startup"
+                [ "$round" -gt 0 ] && echo "$(basename "$program") $times" >>"$results/startup"
             done
         done
     )
@@ -134,13 +137,14 @@ measure_startup() {
     rm -rf "$runtime_dir"
 }
 
-median_of() { # NAME FILE: median of the second column of NAME's lines
-    awk -v name="$1" '$1 == name { print $2 }' "$2" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+median_of() { # NAME COLUMN FILE: median of that column over NAME's lines
+    awk -v name="$1" -v column="$2" '$1 == name { print $column }' "$3" | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 print_tables() {
     echo
-    echo "## Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -r))"
+    echo "## Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo))"
     echo
     echo "Throughput: mean wall time; ratio to cp of the same file into the same folder, and to cp followed by sync of the copy."
     echo
@@ -154,6 +158,8 @@ print_tables() {
         printf "| %s | %.1f MB | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f | %.0f | %.1f ms | %s |\n",
             $1, $2 / 1e6, $3 * 1e3, $4 * 1e3, $5 * 1e3, $3 / $4, $3 / $5, $2 / 1e6 / $3, ($6 + $7) * 1e3, target
     }' "$results/throughput"
+    awk -F, 'NR == 2 { printf "\nStarting regconv alone (regconv --help) takes %.1f ms wall, %.1f ms processor time.\n", $2 * 1e3, ($5 + $6) * 1e3 }' \
+        "$results/start.csv"
     echo
     echo "Peak memory (maximum resident set, /usr/bin/time -v):"
     echo
@@ -168,17 +174,19 @@ print_tables() {
     echo
     echo "(small / large input: section files of 10 MB / 200 MB; PLU files of 1,980 records / 100 MB, also for cp.)"
     echo
-    echo "Window start-up until the main window is mapped (Xvfb, median of 20 alternating runs):"
+    echo "Window start-up until the main window is mapped (Xvfb, medians of 20 alternating runs; processor"
+    echo "time = user + system time the program had used by then, steadier than wall time on a busy machine):"
     echo
-    echo "| program | median | x minimal Qt window | target |"
-    echo "|---|---:|---:|---|"
-    local floor name
-    floor=$(median_of minimal_window "$results/startup")
+    echo "| program | wall | x minimal | processor | x minimal | target |"
+    echo "|---|---:|---:|---:|---:|---|"
+    local wall_floor cpu_floor name
+    wall_floor=$(median_of minimal_window 2 "$results/startup")
+    cpu_floor=$(median_of minimal_window 3 "$results/startup")
     for name in $(awk '{ print $1 }' "$results/startup" | awk '!seen[$0]++'); do
-        local ms
-        ms=$(median_of "$name" "$results/startup")
-        awk -v name="$name" -v ms="$ms" -v floor="$floor" 'BEGIN {
-            printf "| %s | %.1f ms | %.2f | %s |\n", name, ms, ms / floor, name == "minimal_window" ? "(floor)" : "<= 1.5"
+        awk -v name="$name" -v wall="$(median_of "$name" 2 "$results/startup")" -v cpu="$(median_of "$name" 3 "$results/startup")" \
+            -v wall_floor="$wall_floor" -v cpu_floor="$cpu_floor" 'BEGIN {
+            printf "| %s | %.1f ms | %.2f | %.1f ms | %.2f | %s |\n", name, wall, wall / wall_floor, cpu, cpu / cpu_floor,
+                name == "minimal_window" ? "(floor)" : "<= 1.5 x minimal"
         }'
     done
 }

@@ -1,6 +1,8 @@
 // Times a window program's start-up: from starting it until the X server
-// maps its first top-level window, RUNS times, one line per run in
-// milliseconds. The program is ended after each run.
+// maps its first top-level window, RUNS times. Prints one line per run: the
+// wall time and the processor time (user + system) the program had used by
+// then, in milliseconds. The processor time suffers far less than the wall
+// time when other work shares the machine. The program is ended after each run.
 //
 //   startup_timer RUNS PROGRAM [ARGUMENTS...]
 //
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +58,14 @@ bool waitForMappedWindow(Display* display, pid_t child)
     }
 }
 
-double timeOneStart(Display* display, char** command)
+struct StartTimes {
+    double wallMs;
+    double processorMs;
+};
+
+double milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+
+StartTimes timeOneStart(Display* display, char** command)
 {
     XSync(display, True); // drop events of earlier runs
     const Clock::time_point start = Clock::now();
@@ -66,9 +76,13 @@ double timeOneStart(Display* display, char** command)
     const Clock::time_point end = Clock::now();
     if (!mapped)
         die(std::string(command[0]) + " ended without showing a window");
+    // The default action of SIGTERM ends the program at once; what it spends
+    // on dying is a fraction of a millisecond and the same for every program.
     kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    rusage usage{};
+    wait4(child, nullptr, 0, &usage);
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 } // namespace
@@ -82,8 +96,10 @@ int main(int argc, char** argv)
     if (display == nullptr)
         die("cannot open the display (is DISPLAY set?)");
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    for (int run = 0; run < runs; ++run)
-        std::printf("%.2f\n", timeOneStart(display, argv + 2));
+    for (int run = 0; run < runs; ++run) {
+        const StartTimes times = timeOneStart(display, argv + 2);
+        std::printf("%.2f %.2f\n", times.wallMs, times.processorMs);
+    }
     XCloseDisplay(display);
     return 0;
 }
