@@ -1,0 +1,549 @@
+// The Dorin-K61 -> Dorin-K63 section file conversion: how the source is read,
+// what each record becomes, the target's name and the file errors.
+#include "files.h"
+#include "io_error.h"
+#include "section_file.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kGroupHeader = "[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;"
+                                 "LDW=38,13;LDI=52,9;LOW=62,13;LOI=76,9;\r\n";
+const std::string kCodeHeader
+    = "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;\r\n";
+const std::string kDepositHeader = "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;\r\n";
+
+// Hands out its data one byte per read, so every line end and field meets
+// the end of a read somewhere.
+class TrickleSource final : public ByteSource {
+public:
+    explicit TrickleSource(std::string_view data) : data_(data) {}
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (data_.empty() || size == 0)
+            return 0;
+        *buffer = data_.front();
+        data_.remove_prefix(1);
+        return 1;
+    }
+
+private:
+    std::string_view data_;
+};
+
+std::string convert(const std::string& source, ctx::ConversionSummary* summary = nullptr)
+{
+    MemorySource in(source);
+    StringSink out;
+    const ctx::ConversionSummary result = ctx::convertSections(in, out);
+    if (summary)
+        *summary = result;
+    return out.text();
+}
+
+std::string convertTrickled(const std::string& source)
+{
+    TrickleSource in(source);
+    StringSink out;
+    ctx::convertSections(in, out);
+    return out.text();
+}
+
+// ---------------------------------------------------------------------------
+// Reading: characters, lines, fields and sections. Deposit lines are used
+// where the record content does not matter: their first 60 characters reach
+// the target unchanged but for the 61st.
+
+struct ReadingCase {
+    const char* what;
+    std::string source;
+    std::string target;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.what; }
+
+class SectionReading : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(SectionReading, GivesTheTarget)
+{
+    EXPECT_EQ(convert(GetParam().source), GetParam().target);
+    EXPECT_EQ(convertTrickled(GetParam().source), GetParam().target) << "read one byte at a time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLine, SectionReading,
+    testing::Values(
+        ReadingCase{"empty file", "", ""},
+        ReadingCase{"group section line alone", "[Grupy]", kGroupHeader},
+        ReadingCase{"code section line alone", "[Kody]\r\n", kCodeHeader},
+        ReadingCase{"deposit section line alone", "[Kaucje]\r\n", kDepositHeader},
+        ReadingCase{"blank line before the section line", "\r\n[Grupy]\r\n01,\r\n", ""},
+        ReadingCase{"title line first", "Baza towarow K61\r\n[Grupy]\r\n01,\r\n", ""},
+        ReadingCase{"tag in lower case", "[grupy]\r\n01,\r\n", ""},
+        ReadingCase{"tag after a space", " [Kody]\r\n01,\r\n", ""},
+        ReadingCase{"five characters of a tag", "[Kody\r\nab\r\n", ""},
+        ReadingCase{"six characters are the whole tag", "[Kaucj\r\nab\r\n", kDepositHeader + "ab\r\n"},
+        ReadingCase{"whatever follows the six characters", "[GrupyXYZ\r\n", kGroupHeader},
+        ReadingCase{"deposit tag with another ending", "[Kaucja]\nab", kDepositHeader + "ab\r\n"},
+        ReadingCase{"section line longer than 120 characters skipped whole",
+                    "[Kaucje]" + std::string(300, 'x') + "\r\nab\r\n", kDepositHeader + "ab\r\n"},
+        ReadingCase{"Ctrl-Z first", "\x1a[Grupy]\r\n", ""},
+        ReadingCase{"Ctrl-Z inside the tag", "[Kau\x1a" "cje]\r\nab\r\n", ""},
+        ReadingCase{"Ctrl-Z after the section line", "[Kaucje]\x1a\r\nab\r\n", kDepositHeader}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LinesAndFields, SectionReading,
+    testing::Values(
+        ReadingCase{"LF", "[Kaucje]\nab\ncd\n", kDepositHeader + "ab\r\ncd\r\n"},
+        ReadingCase{"CR", "[Kaucje]\rab\rcd\r", kDepositHeader + "ab\r\ncd\r\n"},
+        ReadingCase{"CR LF", "[Kaucje]\r\nab\r\ncd\r\n", kDepositHeader + "ab\r\ncd\r\n"},
+        ReadingCase{"mixed", "[Kaucje]\nab\r\ncd\r", kDepositHeader + "ab\r\ncd\r\n"},
+        ReadingCase{"LF CR is two line ends", "[Kaucje]\r\nab\n\rcd\r\n", kDepositHeader + "ab\r\n\r\ncd\r\n"},
+        ReadingCase{"CR CR is two line ends", "[Kaucje]\rab\r\rcd", kDepositHeader + "ab\r\n\r\ncd\r\n"},
+        ReadingCase{"last line without a line end", "[Kaucje]\r\nab\r\ncd", kDepositHeader + "ab\r\ncd\r\n"},
+        ReadingCase{"empty line is a record", "[Kaucje]\r\n\r\nab\r\n", kDepositHeader + "\r\nab\r\n"},
+        ReadingCase{"short lines do not reach into the next", "[Kaucje]\r\n01,0\r\n02,1\r\n",
+                    kDepositHeader + "01,0\r\n02,1\r\n"},
+        ReadingCase{"surplus of a long line skipped", "[Kaucje]\r\n" + std::string(200, 'a') + "\r\nb\r\n",
+                    kDepositHeader + std::string(60, 'a') + "\r\nb\r\n"},
+        ReadingCase{"Ctrl-Z mid-field ends the file", "[Kaucje]\r\n01,000\x1a" "001.00,\r\n02,\r\n",
+                    kDepositHeader + "01,000\r\n"},
+        ReadingCase{"Ctrl-Z at a line start ends the file", "[Kaucje]\r\nab\r\n\x1a" "cd\r\n",
+                    kDepositHeader + "ab\r\n"},
+        ReadingCase{"Ctrl-Z between CR and LF", "[Kaucje]\r\nab\r\x1a\ncd\r\n", kDepositHeader + "ab\r\n"},
+        ReadingCase{"Ctrl-Z in the line prefix", "[Grupy]\r\n0\x1a" "1,Kawa\r\n", kGroupHeader + "0,,\r\n"},
+        ReadingCase{"NUL and bytes 128 to 255 are characters", "[Kaucje]\r\n\0\x80\xff\x9c\r\n"s,
+                    kDepositHeader + "\0\x80\xff\x9c\r\n"s}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SectionOrder, SectionReading,
+    testing::Values(
+        ReadingCase{"all three, each ended by the next", "[Grupy]\r\n[Kody]\r\n[Kaucje]\r\n",
+                    kGroupHeader + kCodeHeader + kDepositHeader},
+        ReadingCase{"groups ended by deposits: codes missing", "[Grupy]\r\n[Kaucje]\r\nab\r\n",
+                    kGroupHeader + kDepositHeader + "ab\r\n"},
+        ReadingCase{"groups missing", "[Kody]\r\n[Kaucje]\r\n", kCodeHeader + kDepositHeader},
+        ReadingCase{"group section ended by the file", "[Grupy]\r\n", kGroupHeader},
+        ReadingCase{"groups end at any line beginning [Ko", "[Grupy]\r\n[Koszyk]\r\n[Kody]\r\nab\r\n", kGroupHeader},
+        ReadingCase{"groups end at any line beginning [Ka", "[Grupy]\r\n[Kasa]\r\n[Kaucje]\r\nab\r\n", kGroupHeader},
+        ReadingCase{"[Ka alone ends the codes, matching no tag", "[Kody]\r\n[Ka\r\n[Kaucje]\r\n", kCodeHeader},
+        ReadingCase{"[K is a group record", "[Grupy]\r\n[K\r\n", kGroupHeader + "[K,,\r\n"},
+        ReadingCase{"a line cut to [K by Ctrl-Z is a group record", "[Grupy]\r\n[K\x1a" "a\r\n",
+                    kGroupHeader + "[K,,\r\n"},
+        ReadingCase{"a second [Kody] line is a code record", "[Kody]\r\n[Kody]\r\n", kCodeHeader + "ody],Wp,\r\n"},
+        ReadingCase{"[Grupy] after the codes is a code record", "[Kody]\r\n[Grupy]\r\n",
+                    kCodeHeader + "rupy],Wp,\r\n"},
+        ReadingCase{"deposits run to the end of the file, section lines included",
+                    "[Kaucje]\r\n[Grupy]\r\n[Kody]\r\n[Kaucje]\r\n",
+                    kDepositHeader + "[Grupy]\r\n[Kody]\r\n[Kaucje]\r\n"},
+        ReadingCase{"groups after deposits are deposit records", "[Grupy]\r\n[Kaucje]\r\n[Grupy]\r\n",
+                    kGroupHeader + kDepositHeader + "[Grupy]\r\n"}));
+
+// ---------------------------------------------------------------------------
+// Records: what each field becomes.
+
+// A group line with full fields: every field a different letter, so a
+// field that slips shows.
+const std::string kGroupFull = "aa," + std::string(24, 'b') + ",c," + std::string(9, 'd') + ",ee,f3,"
+    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + ","
+    + std::string(10, 'j') + "kk,ll,m";
+const std::string kGroupFullTarget = "aa," + std::string(16, 'b') + ",c," + std::string(9, 'd') + ",ee,4,"
+    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + ","
+    + std::string(9, 'j');
+
+const std::string kCodeFull = "123" + "4567890123456,"s + std::string(24, 'n') + ",gg," + std::string(9, 'c')
+    + ",St," + std::string(13, 'w') + "," + std::string(10, 'i') + "xx,y,z," + std::string(10, 'q')
+    + std::string(14, 'r') + std::string(9, 's');
+const std::string kCodeFullTarget = "34567890123456," + std::string(16, 'n') + ",gg," + std::string(9, 'c')
+    + ",Pr," + std::string(13, 'w') + "," + std::string(9, 'i');
+
+const std::string kDepositFull = "aa," + std::string(9, 'b') + "," + std::string(13, 'c') + ","
+    + std::string(9, 'd') + "," + std::string(13, 'e') + "," + std::string(10, 'f') + std::string(14, 'g')
+    + std::string(10, 'h') + std::string(14, 'i') + std::string(10, 'j');
+const std::string kDepositFullTarget = "aa," + std::string(9, 'b') + "," + std::string(13, 'c') + ","
+    + std::string(9, 'd') + "," + std::string(13, 'e') + "," + std::string(9, 'f');
+
+TEST(SectionRecords, FullLayoutsHaveTheirWidths)
+{
+    EXPECT_EQ(kGroupFull.size(), 101u);
+    EXPECT_EQ(kGroupFullTarget.size(), 84u);
+    EXPECT_EQ(kCodeFull.size(), 122u);
+    EXPECT_EQ(kCodeFullTarget.size(), 71u);
+    EXPECT_EQ(kDepositFull.size(), 109u);
+    EXPECT_EQ(kDepositFullTarget.size(), 60u);
+}
+
+struct RecordCase {
+    const char* what;
+    std::string sectionLine;
+    std::string record;
+    std::string line; // the target line, without CR LF
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.what; }
+
+class SectionRecord : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(SectionRecord, BecomesItsTargetLine)
+{
+    const std::string target = convert(GetParam().sectionLine + "\r\n" + GetParam().record + "\r\n");
+    const std::size_t headerEnd = target.find("\r\n") + 2;
+    EXPECT_EQ(target.substr(headerEnd), GetParam().line + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SectionRecord,
+    testing::Values(
+        RecordCase{"full fields", "[Grupy]", kGroupFull, kGroupFullTarget},
+        RecordCase{"surplus ignored", "[Grupy]", kGroupFull + "SURPLUS", kGroupFullTarget},
+        RecordCase{"name of 24 keeps 16", "[Grupy]", "01,Napoje gazowane i soki  ,A,", "01,Napoje gazowane ,A,,"},
+        RecordCase{"short name kept whole", "[Grupy]", "01,Kawa", "01,Kawa,,"},
+        RecordCase{"ends inside the limit field", "[Grupy]", kGroupFull.substr(0, 45), kGroupFullTarget.substr(0, 35) + "4,"},
+        RecordCase{"limit field of one character", "[Grupy]", kGroupFull.substr(0, 44), kGroupFullTarget.substr(0, 35) + ","},
+        RecordCase{"ends inside the last carried field", "[Grupy]", kGroupFull.substr(0, 89),
+                   kGroupFullTarget.substr(0, 80)},
+        RecordCase{"empty line", "[Grupy]", "", ",,"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SectionRecord,
+    testing::Values(
+        RecordCase{"full fields", "[Kody]", kCodeFull, kCodeFullTarget},
+        RecordCase{"surplus ignored", "[Kody]", kCodeFull + "SURPLUS", kCodeFullTarget},
+        RecordCase{"sixteen digits and a comma keep the last fourteen and the comma", "[Kody]",
+                   "1234567890123456,", "34567890123456,,Wp,"},
+        RecordCase{"number cut short", "[Kody]", "1234", "34,Wp,"},
+        RecordCase{"prefix alone", "[Kody]", "123", "3,Wp,"},
+        RecordCase{"prefix of two", "[Kody]", "12", ",Wp,"},
+        RecordCase{"ends inside the name", "[Kody]", kCodeFull.substr(0, 25), "34567890123456," + std::string(8, 'n') + ",Wp,"},
+        RecordCase{"ends inside the last carried field", "[Kody]", kCodeFull.substr(0, 77),
+                   kCodeFullTarget.substr(0, 67)},
+        RecordCase{"empty line", "[Kody]", "", ",Wp,"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Deposits, SectionRecord,
+    testing::Values(
+        RecordCase{"full fields", "[Kaucje]", kDepositFull, kDepositFullTarget},
+        RecordCase{"surplus ignored", "[Kaucje]", kDepositFull + "SURPLUS", kDepositFullTarget},
+        RecordCase{"ends inside the last carried field", "[Kaucje]", kDepositFull.substr(0, 55),
+                   kDepositFullTarget.substr(0, 55)},
+        RecordCase{"empty line", "[Kaucje]", "", ""}));
+
+// The limit character: field 6 of a group line, read up to the end of its line.
+struct LimitCase {
+    const char* what;
+    std::string field;
+    std::string written; // before the comma
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
+class GroupLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(GroupLimit, IsRaisedBelowEight)
+{
+    const std::string record = kGroupFull.substr(0, 43) + GetParam().field;
+    const std::string target = convert("[Grupy]\r\n" + record + "\r\n");
+    EXPECT_EQ(target, kGroupHeader + kGroupFullTarget.substr(0, 35) + GetParam().written + ",\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, GroupLimit,
+    testing::Values(LimitCase{"0 -> 1", " 0,", "1"},
+                    LimitCase{"3 -> 4", " 3,", "4"},
+                    LimitCase{"7 -> 8", "07,", "8"},
+                    LimitCase{"8 stays", " 8,", "8"},
+                    LimitCase{"9 stays", " 9,", "9"},
+                    LimitCase{"slash -> 0", " /,", "0"},
+                    LimitCase{"space -> !", "   ", "!"},
+                    LimitCase{"letter stays", " A,", "A"},
+                    LimitCase{"byte 128 stays", " \x80,", "\x80"},
+                    LimitCase{"byte 255 stays", " \xff,", "\xff"},
+                    LimitCase{"NUL -> 1", " \0,"s, "\x01"},
+                    LimitCase{"8 (backspace) -> tab", " \x08,", "\t"},
+                    LimitCase{"11 -> form feed", " \x0b,", "\x0c"},
+                    LimitCase{"24 -> 25", " \x18,", "\x19"},
+                    LimitCase{"27 -> 28", " \x1b,", "\x1c"},
+                    LimitCase{"tab kept: a line feed would split the line", " \t,", "\t"},
+                    LimitCase{"form feed kept: a carriage return would end the line", " \x0c,", "\x0c"},
+                    LimitCase{"25 kept: Ctrl-Z would end the file", " \x19,", "\x19"},
+                    LimitCase{"second character only", "72,", "3"},
+                    LimitCase{"two characters are enough", " 5", "6"},
+                    LimitCase{"one character gives none", "5", ""},
+                    LimitCase{"empty field gives none", "", ""}));
+
+// The price type: field 6 of a code line, read up to the end of its line.
+struct PriceTypeCase {
+    std::string field;
+    std::string written;
+};
+
+void PrintTo(const PriceTypeCase& c, std::ostream* os) { *os << '"' << c.field << '"'; }
+
+class CodePriceType : public testing::TestWithParam<PriceTypeCase> {};
+
+TEST_P(CodePriceType, IsTranslated)
+{
+    const std::string record = kCodeFull.substr(0, 55) + GetParam().field;
+    const std::string target = convert("[Kody]\r\n" + record + "\r\n");
+    EXPECT_EQ(target, kCodeHeader + kCodeFullTarget.substr(0, 45) + GetParam().written + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, CodePriceType,
+    testing::Values(PriceTypeCase{"Ot,", "Wp,"}, PriceTypeCase{"St,", "Pr,"}, PriceTypeCase{"Do,", "Wp,"},
+                    PriceTypeCase{"Za,", "Pr,"},
+                    // anything else gets "Wp,"
+                    PriceTypeCase{"ot,", "Wp,"}, PriceTypeCase{"ST,", "Wp,"}, PriceTypeCase{"za,", "Wp,"},
+                    PriceTypeCase{"St;", "Wp,"}, PriceTypeCase{" St", "Wp,"}, PriceTypeCase{"Xy,", "Wp,"},
+                    PriceTypeCase{"St", "Wp,"}, PriceTypeCase{"", "Wp,"}));
+
+TEST(SectionRecords, NothingIsCarriedOverFromAnEarlierRecord)
+{
+    const std::string groups = "[Grupy]\r\n" + kGroupFull.substr(0, 43) + " 3,\r\n" + kGroupFull.substr(0, 44) + "\r\n";
+    EXPECT_EQ(convert(groups),
+              kGroupHeader + kGroupFullTarget.substr(0, 35) + "4,\r\n" + kGroupFullTarget.substr(0, 35) + ",\r\n");
+
+    const std::string codes = "[Kody]\r\n" + kCodeFull.substr(0, 55) + "Za,\r\n" + kCodeFull.substr(0, 55) + "za,\r\n";
+    EXPECT_EQ(convert(codes),
+              kCodeHeader + kCodeFullTarget.substr(0, 45) + "Pr,\r\n" + kCodeFullTarget.substr(0, 45) + "Wp,\r\n");
+}
+
+TEST(SectionRecords, SummaryCountsRecordLinesPerSection)
+{
+    ctx::ConversionSummary summary;
+    convert("[Grupy]\r\n1\r\n2\r\n[Kody]\r\n1\r\n[Kaucje]\r\n1\r\n2\r\n3", &summary);
+    EXPECT_EQ(summary.groups, 2u);
+    EXPECT_EQ(summary.codes, 1u);
+    EXPECT_EQ(summary.deposits, 3u);
+}
+
+// A source that makes deposit lines as they are read and notes how much it
+// has handed out.
+class DepositGenerator final : public ByteSource {
+public:
+    explicit DepositGenerator(std::uint64_t lines) : remaining_(lines) {}
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        std::size_t count = 0;
+        while (count < size && (pending_.size() > 0 || remaining_ > 0)) {
+            if (pending_.empty()) {
+                pending_ = kLine;
+                --remaining_;
+            }
+            const std::size_t n = std::min(size - count, pending_.size());
+            std::memcpy(buffer + count, pending_.data(), n);
+            pending_.remove_prefix(n);
+            count += n;
+        }
+        delivered += count;
+        return count;
+    }
+
+    static constexpr std::string_view kLine = "01,000000.50,2000000000011,000000011,2000000000028,000000028,"
+                                              "0000000000000,000000000,0000000000000,000000000,\r\n";
+    std::uint64_t delivered = 0;
+
+private:
+    std::string_view pending_ = "[Kaucje]\r\n";
+    std::uint64_t remaining_;
+};
+
+class WatchingSink final : public ByteSink {
+public:
+    explicit WatchingSink(const DepositGenerator& source) : source_(source) {}
+    void write(const char*, std::size_t size) override
+    {
+        if (written == 0)
+            sourceReadAtFirstWrite = source_.delivered;
+        written += size;
+    }
+    std::uint64_t written = 0;
+    std::uint64_t sourceReadAtFirstWrite = 0;
+
+private:
+    const DepositGenerator& source_;
+};
+
+TEST(SectionRecords, TargetIsWrittenWhileTheSourceIsStillBeingRead)
+{
+    constexpr std::uint64_t kLines = 100000;
+    DepositGenerator source(kLines);
+    WatchingSink target(source);
+    const ctx::ConversionSummary summary = ctx::convertSections(source, target);
+    EXPECT_EQ(summary.deposits, kLines);
+    EXPECT_EQ(target.written, kDepositHeader.size() + kLines * 62);
+    EXPECT_LT(target.sourceReadAtFirstWrite, source.delivered / 10);
+}
+
+// ---------------------------------------------------------------------------
+// The target's name.
+
+struct NameCase {
+    std::string source;
+    std::string target;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.source << '"'; }
+
+class TargetName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(TargetName, DropsFourCharactersAndAddsTheSuffix)
+{
+    EXPECT_EQ(ctx::targetNameFor(GetParam().source), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, TargetName,
+    testing::Values(NameCase{"articles.ctx", "articles_K63.ctx"},
+                    NameCase{"/home/sklep/dane/articles.ctx", "/home/sklep/dane/articles_K63.ctx"},
+                    NameCase{"articles.txt", "articles_K63.ctx"},
+                    NameCase{"articles.CTX", "articles_K63.ctx"},
+                    NameCase{"articles", "arti_K63.ctx"},
+                    NameCase{"abcde", "a_K63.ctx"},
+                    NameCase{"abcd", "_K63.ctx"},
+                    NameCase{"abc", "_K63.ctx"},
+                    NameCase{"", "_K63.ctx"},
+                    NameCase{"/a/b/abc", "/a/b_K63.ctx"},
+                    NameCase{"/tmp/ceny żółć", "/tmp/ceny _K63.ctx"},
+                    NameCase{"źródło.ctx", "źródło_K63.ctx"},
+                    NameCase{"ąęść", "_K63.ctx"},
+                    NameCase{"x.ąę", "_K63.ctx"},
+                    NameCase{"plik.\U0001F600\U0001F600\U0001F600\U0001F600", "plik._K63.ctx"},
+                    NameCase{"ab\xff\xfe\xfd\xfc", "ab_K63.ctx"},
+                    NameCase{"ab\xc5", "_K63.ctx"},
+                    NameCase{"abcd\xc5\x81\x81", "ab_K63.ctx"}));
+
+// ---------------------------------------------------------------------------
+// Files: the realistic example and the errors.
+
+class SectionFile : public testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string source = folder.file("sklep.ctx");
+    std::string target = folder.file("sklep_K63.ctx");
+    std::string targetFileName = "previous";
+
+    void SetUp() override { writeFile(source, readFile(CTX_FIXTURES "/sklep.ctx")); }
+    void TearDown() override { file_faults::setHook(nullptr); }
+
+    int convertExpectingError(const std::string& from)
+    {
+        try {
+            ctx::convertSectionFile(from, targetFileName);
+        } catch (const IoError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"" + error.fileName() + "\""), std::string::npos);
+            return error.errorNumber();
+        }
+        ADD_FAILURE() << "no IoError";
+        return 0;
+    }
+};
+
+TEST_F(SectionFile, RealisticFileGivesTheHandWrittenTarget)
+{
+    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, targetFileName);
+    EXPECT_EQ(targetFileName, target);
+    EXPECT_EQ(readFile(target), readFile(CTX_FIXTURES "/sklep_K63.ctx"));
+    EXPECT_EQ(summary.groups, 3u);
+    EXPECT_EQ(summary.codes, 4u);
+    EXPECT_EQ(summary.deposits, 2u);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx", "sklep_K63.ctx"}));
+}
+
+TEST_F(SectionFile, ExistingTargetIsReplacedWhole)
+{
+    writeFile(target, std::string(5000, 'x'));
+    ctx::convertSectionFile(source, targetFileName);
+    EXPECT_EQ(readFile(target), readFile(CTX_FIXTURES "/sklep_K63.ctx"));
+}
+
+TEST_F(SectionFile, SourceThatCannotBeOpenedLeavesTheNameAndMakesNoFile)
+{
+    fs::create_directory(folder.file("folder.ctx"));
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{folder.file("brak.ctx"), ENOENT}, Case{folder.file("folder.ctx"), EISDIR},
+                          Case{folder.file("brak/sklep.ctx"), ENOENT}, Case{"", ENOENT}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(convertExpectingError(c.path), c.error);
+        EXPECT_EQ(targetFileName, "previous");
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"folder.ctx", "sklep.ctx"}));
+}
+
+TEST_F(SectionFile, DerivedNameThatIsTheSourceIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string original = readFile(source);
+    fs::create_symlink("sklep.ctx", target);
+    EXPECT_EQ(convertExpectingError(source), EACCES);
+    EXPECT_EQ(targetFileName, target);
+    fs::remove(target);
+    fs::create_hard_link(source, target);
+    EXPECT_EQ(convertExpectingError(source), EACCES);
+
+    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx", "sklep_K63.ctx"}));
+}
+
+TEST_F(SectionFile, TargetThatCannotBeCreatedIsNamedAndLeavesNothing)
+{
+    for (const int error : {EACCES, ENOENT, EROFS}) {
+        SCOPED_TRACE(error);
+        file_faults::setHook(
+            [&](file_faults::Call call, const std::string&) { return call == file_faults::Call::Create ? error : 0; });
+        try {
+            ctx::convertSectionFile(source, targetFileName);
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& caught) {
+            EXPECT_EQ(caught.errorNumber(), error);
+            EXPECT_EQ(caught.fileName(), target);
+        }
+        EXPECT_EQ(targetFileName, target);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx"}));
+    }
+}
+
+TEST_F(SectionFile, ReadOnlyFolderIsAnAccessError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(convertExpectingError(source), EACCES);
+    fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx"}));
+}
+
+TEST_F(SectionFile, FailedReadOrWriteKeepsTheOldTargetsBytes)
+{
+    const std::string old = "old K63 file, must survive\r\n";
+    for (const file_faults::Call failing : {file_faults::Call::Read, file_faults::Call::Write}) {
+        writeFile(target, old);
+        file_faults::setHook([&](file_faults::Call call, const std::string&) {
+            return call == failing ? (failing == file_faults::Call::Read ? EIO : ENOSPC) : 0;
+        });
+        const int error = convertExpectingError(source);
+        file_faults::setHook(nullptr);
+        EXPECT_EQ(error, failing == file_faults::Call::Read ? EIO : ENOSPC);
+        EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx", "sklep_K63.ctx"}));
+    }
+}
+
+} // namespace
