@@ -1,6 +1,8 @@
 // regconv: the converters for scripts and batch work.
 //
 //   regconv plu SOURCE TARGET   ORVA-R4 PLU database -> ORVA-R7 PLU table
+//   regconv ctx SOURCE          Dorin-K61 section file -> Dorin-K63 section
+//                               file next to it, named ..._K63.ctx
 //   regconv --help
 //
 // Exit status: 0 converted, 1 file error, 2 wrong usage, 3 PLU file out of
@@ -8,6 +10,7 @@
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
+#include "section_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,12 @@ constexpr std::string_view kUsage = R"(Użycie:
       PLU.000) do tabeli PLU kasy ORVA-R7 zapisanej w pliku CEL.
       Artykuły o numerach powyżej 1980 są pomijane. Istniejący plik CEL
       jest zastępowany dopiero po zapisaniu całej tabeli.
+  regconv ctx ŹRÓDŁO
+      Przenosi plik sekcji kasy Dorin-K61 (.ctx) do pliku sekcji kasy
+      Dorin-K63. Plik docelowy powstaje obok pliku ŹRÓDŁO, pod jego nazwą
+      bez czterech ostatnich znaków, z dopiskiem "_K63.ctx" (sklep.ctx ->
+      sklep_K63.ctx). Istniejący plik o tej nazwie jest zastępowany
+      dopiero po zapisaniu całości.
   regconv --help
       Wyświetla ten opis.
 
@@ -59,6 +68,17 @@ int runPlu(const Arguments& arguments)
     return summary.stoppedOutOfSequence ? kOutOfSequence : kConverted;
 }
 
+int runCtx(const Arguments& arguments)
+{
+    requireArguments(arguments, 1, "ctx");
+    std::string targetFileName;
+    const ctx::ConversionSummary summary = ctx::convertSectionFile(arguments[0], targetFileName);
+    std::cout << "Plik zapisano jako:    " << targetFileName << '\n'
+              << "Zapisano grup: " << summary.groups << ", kodów: " << summary.codes
+              << ", kaucji: " << summary.deposits << '\n';
+    return kConverted;
+}
+
 struct Command {
     std::string_view name;
     int (*run)(const Arguments&);
@@ -66,6 +86,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"plu", runPlu},
+    {"ctx", runCtx},
 };
 
 int dispatch(const Arguments& words)
