@@ -1,0 +1,538 @@
+// The conversions against the real system: devices, folders, read-only
+// places, awkward and overlong names, and regconv stopped in the middle of a
+// run by a signal.
+#include "files.h"
+#include "io_error.h"
+#include "plu_table.h"
+#include "section_file.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string pluRecord(unsigned number)
+{
+    std::string record(plu::kRecordSize, '\0');
+    record[0] = static_cast<char>(number & 0xFF);
+    record[1] = static_cast<char>(number >> 8);
+    record.replace(9, 5, "CHLEB");
+    return record;
+}
+
+const std::string kPluSource = pluRecord(1) + pluRecord(2);
+const std::string kSectionSource = "[Kaucje]\r\n01,000000.50,2000000000011,000000011,\r\n";
+const std::string kOldTarget = "old target, must survive\r\n";
+
+std::string pluTable(const std::string& source)
+{
+    MemorySource in(source);
+    StringSink out;
+    plu::convertPluTable(in, out, {});
+    return out.text();
+}
+
+std::string sectionTarget(const std::string& source)
+{
+    MemorySource in(source);
+    StringSink out;
+    ctx::convertSections(in, out);
+    return out.text();
+}
+
+// Names of the entries of a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The IoError a call throws; fails the test when it throws none.
+IoError errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const IoError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no IoError";
+    return IoError(0, FileOperation::Open, "");
+}
+
+std::string convertSections(const std::string& source)
+{
+    std::string targetFileName;
+    ctx::convertSectionFile(source, targetFileName);
+    return targetFileName;
+}
+
+// --- Devices, folders and read-only places --------------------------------
+
+TEST(RealSystem, SectionTargetLinkedToAFullDeviceReportsNoSpace)
+{
+    if (!fs::is_character_file("/dev/full"))
+        GTEST_SKIP() << "this machine has no /dev/full";
+    ScratchFolder folder;
+    writeFile(folder.file("sklep.ctx"), kSectionSource);
+    fs::create_symlink("/dev/full", folder.file("sklep_K63.ctx"));
+
+    const IoError error = errorOf([&] { convertSections(folder.file("sklep.ctx")); });
+    EXPECT_EQ(error.errorNumber(), ENOSPC);
+    EXPECT_EQ(error.fileName(), folder.file("sklep_K63.ctx"));
+    EXPECT_TRUE(fs::is_symlink(folder.file("sklep_K63.ctx")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(RealSystem, FolderOrMissingFolderAsSectionSourceIsAnErrorAndKeepsTheName)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.file("dir.ctx"));
+    struct Case {
+        std::string source;
+        int error;
+    };
+    for (const Case& c : {Case{folder.file("dir.ctx"), EISDIR}, Case{folder.file("brak/sklep.ctx"), ENOENT}}) {
+        SCOPED_TRACE(c.source);
+        std::string targetFileName = "earlier.ctx";
+        const IoError error = errorOf([&] { ctx::convertSectionFile(c.source, targetFileName); });
+        EXPECT_EQ(error.errorNumber(), c.error);
+        EXPECT_EQ(error.fileName(), c.source);
+        EXPECT_EQ(targetFileName, "earlier.ctx");
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"dir.ctx"});
+}
+
+// Makes a folder read-only for everyone, root included, by mounting it
+// read-only over itself; root ignores file modes, so chmod would prove
+// nothing. Other users get the honest chmod.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string path)
+        : path_(std::move(path))
+    {
+        if (geteuid() != 0) {
+            fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec);
+            return;
+        }
+        if (::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            whyNot_ = std::string("cannot bind-mount a folder here: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            whyNot_ = std::string("cannot remount a folder read-only here: ") + std::strerror(errno);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Empty when the folder is read-only, else the reason it could not be made so.
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    std::string path_;
+    std::string whyNot_;
+    bool mounted_ = false;
+};
+
+TEST(RealSystem, ReadOnlyTargetFolderIsRefusedAndKeepsTheOldTarget)
+{
+    ScratchFolder folder;
+    fs::create_directory(folder.file("ro"));
+    writeFile(folder.file("PLU.000"), kPluSource);
+    writeFile(folder.file("ro/R7.txt"), kOldTarget);
+    writeFile(folder.file("ro/sklep.ctx"), kSectionSource);
+    writeFile(folder.file("ro/sklep_K63.ctx"), kOldTarget);
+    ReadOnlyFolder readOnly(folder.file("ro"));
+    if (!readOnly.whyNot().empty())
+        GTEST_SKIP() << readOnly.whyNot();
+
+    const IoError plu = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file("ro/R7.txt"), {}); });
+    const IoError sections = errorOf([&] { convertSections(folder.file("ro/sklep.ctx")); });
+    for (const IoError& error : {plu, sections}) {
+        EXPECT_TRUE(error.errorNumber() == EROFS || error.errorNumber() == EACCES) << error.what();
+        EXPECT_EQ(error.operation(), FileOperation::Create);
+    }
+    EXPECT_EQ(plu.fileName(), folder.file("ro/R7.txt"));
+    EXPECT_EQ(sections.fileName(), folder.file("ro/sklep_K63.ctx"));
+    EXPECT_EQ(readFile(folder.file("ro/R7.txt")), kOldTarget);
+    EXPECT_EQ(readFile(folder.file("ro/sklep_K63.ctx")), kOldTarget);
+    EXPECT_EQ(entriesOf(folder.file("ro")),
+              (std::vector<std::string>{"R7.txt", "sklep.ctx", "sklep_K63.ctx"}));
+}
+
+// --- Names ------------------------------------------------------------------
+
+// Names that a shell or a careless program would mangle; each must name
+// exactly one file, the one given.
+struct Name {
+    const char* label;
+    std::string text;
+};
+
+void PrintTo(const Name& name, std::ostream* out) { *out << name.label; }
+
+const Name kAwkwardNames[] = {
+    {"Spaces", "z spacjami  w nazwie"},
+    {"PolishLetters", "zażółć gęślą jaźń ŻÓŁW"},
+    {"Newline", "nowa\nlinia"},
+    {"LeadingDash", "-zaczyna się od minusa"},
+    {"TabAndCarriageReturn", "tab\tcr\rkoniec"},
+    {"PathOf400Bytes", std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f') + "/"
+                           + std::string(100, 'g')},
+};
+
+class AwkwardName : public testing::TestWithParam<Name> {};
+
+TEST_P(AwkwardName, ConvertsUnderExactlyThatName)
+{
+    ScratchFolder folder;
+    const std::string base = folder.file(GetParam().text);
+    fs::create_directories(fs::path(base).parent_path());
+    writeFile(base + ".000", kPluSource);
+    writeFile(base + ".ctx", kSectionSource);
+
+    plu::convertPluFile(base + ".000", base + ".txt", {});
+    EXPECT_EQ(convertSections(base + ".ctx"), base + "_K63.ctx");
+
+    EXPECT_EQ(readFile(base + ".txt"), pluTable(kPluSource));
+    EXPECT_EQ(readFile(base + "_K63.ctx"), sectionTarget(kSectionSource));
+    const std::string name = fs::path(base).filename().string();
+    EXPECT_EQ(entriesOf(fs::path(base).parent_path().string()),
+              (std::vector<std::string>{name + ".000", name + ".ctx", name + ".txt", name + "_K63.ctx"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AwkwardName, testing::ValuesIn(kAwkwardNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A name component the file system cannot hold must be refused with
+// ENAMETOOLONG, never cut to fit; one exactly at the limit must work.
+TEST(LongNames, ComponentAtTheLimitWorksOneByteMoreIsRefused)
+{
+    ScratchFolder folder;
+    const long nameMax = ::pathconf(folder.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 8);
+    const auto limit = static_cast<std::size_t>(nameMax);
+    writeFile(folder.file("PLU.000"), kPluSource);
+
+    // Two-byte letters, so a cut could also land inside a character.
+    std::string atLimit;
+    while (atLimit.size() + 2 <= limit)
+        atLimit += "ż";
+    atLimit.resize(limit, 'x');
+    plu::convertPluFile(folder.file("PLU.000"), folder.file(atLimit), {});
+    EXPECT_EQ(readFile(folder.file(atLimit)), pluTable(kPluSource));
+
+    const std::string overLimit = std::string(limit - 1, 'a') + "ż";
+    const IoError error = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file(overLimit), {}); });
+    EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
+    EXPECT_EQ(error.fileName(), folder.file(overLimit));
+    EXPECT_NE(std::string(error.what()).find("za długa nazwa"), std::string::npos);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", atLimit}));
+}
+
+TEST(LongNames, SectionTargetNameThatOutgrowsTheLimitIsRefused)
+{
+    ScratchFolder folder;
+    const auto limit = static_cast<std::size_t>(::pathconf(folder.path().c_str(), _PC_NAME_MAX));
+    // "_K63.ctx" replaces ".ctx": the target's name is four bytes longer.
+    const std::string fits = std::string(limit - 8, 's') + ".ctx";
+    const std::string outgrows = std::string(limit - 4, 't') + ".ctx";
+    writeFile(folder.file(fits), kSectionSource);
+    writeFile(folder.file(outgrows), kSectionSource);
+
+    EXPECT_EQ(convertSections(folder.file(fits)), folder.file(std::string(limit - 8, 's') + "_K63.ctx"));
+    std::string targetFileName;
+    const IoError error = errorOf([&] { ctx::convertSectionFile(folder.file(outgrows), targetFileName); });
+    EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
+    EXPECT_EQ(error.fileName(), folder.file(std::string(limit - 4, 't') + "_K63.ctx"));
+    EXPECT_EQ(folder.entries().size(), 3u);
+}
+
+TEST(LongNames, PathLongerThanTheSystemTakesIsRefused)
+{
+    ScratchFolder folder;
+    std::string deep = folder.path().string();
+    while (deep.size() <= PATH_MAX)
+        deep += "/" + std::string(200, 'k');
+    writeFile(folder.file("PLU.000"), kPluSource);
+    for (const auto& [source, target] : {std::pair{deep + "/PLU.000", folder.file("R7.txt")},
+                                         std::pair{folder.file("PLU.000"), deep + "/R7.txt"}}) {
+        const IoError error = errorOf([&] { plu::convertPluFile(source, target, {}); });
+        EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
+        EXPECT_TRUE(error.fileName() == source || error.fileName() == target);
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"PLU.000"});
+}
+
+// --- regconv: names and signals ----------------------------------------------
+
+// regconv started in `folder` with its output in files beside the folder's
+// parent, so they never show among the folder's entries.
+class Regconv {
+public:
+    Regconv(const std::vector<std::string>& arguments, const std::string& folder, bool interruptIgnored = false)
+    {
+        std::vector<std::string> words{REGCONV_PATH};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::signal(SIGPIPE, SIG_DFL);
+            ::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (::chdir(folder.c_str()) != 0 || quiet < 0)
+                ::_exit(126);
+            ::dup2(quiet, 1);
+            ::execv(REGCONV_PATH, argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Regconv()
+    {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    Regconv(const Regconv&) = delete;
+    Regconv& operator=(const Regconv&) = delete;
+
+    void signal(int signalNumber) { ::kill(pid_, signalNumber); }
+    // The wait status of the finished program.
+    int wait()
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        waited_ = true;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool waited_ = false;
+};
+
+// regconv takes no options after its command: every word there is a file
+// name as it stands, a leading dash included, so "-x.000" and "./-x.000"
+// name the same file.
+TEST(RegconvNames, WordsAfterTheCommandAreFileNamesEvenWithALeadingDash)
+{
+    ScratchFolder folder;
+    writeFile(folder.file("-x.000"), kPluSource);
+    for (const auto& [source, target] : {std::pair{"-x.000", "-y.txt"}, std::pair{"./-x.000", "./-z.txt"}}) {
+        SCOPED_TRACE(source);
+        Regconv run({"plu", source, target}, folder.path().string());
+        const int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+    EXPECT_EQ(readFile(folder.file("-y.txt")), pluTable(kPluSource));
+    EXPECT_EQ(readFile(folder.file("-z.txt")), pluTable(kPluSource));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-x.000", "-y.txt", "-z.txt"}));
+}
+
+// Waits for `ready`, giving up after a generous time; a wait, not a check
+// of speed.
+bool eventually(const std::function<bool()>& ready)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The writing end of a FIFO that regconv reads as its source. The run stays
+// in the middle of its conversion, wherever the test wants it, until the
+// feed is closed.
+class Feed {
+public:
+    explicit Feed(const std::string& fifo)
+    {
+        ::signal(SIGPIPE, SIG_IGN); // a reader that was stopped must not stop the test
+        eventually([&] {
+            fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return fd_ >= 0 || errno != ENXIO; // ENXIO: nobody reads yet
+        });
+        if (fd_ >= 0)
+            ::fcntl(fd_, F_SETFL, 0);
+    }
+    ~Feed() { close(); }
+    Feed(const Feed&) = delete;
+    Feed& operator=(const Feed&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    bool write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        }
+        return true;
+    }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// One kind of conversion as regconv runs it on a large streamed source.
+struct StreamedRun {
+    const char* name;
+    std::vector<std::string> arguments; // run in the scratch folder
+    const char* sourceName;
+    const char* targetName;
+    std::string beginning;    // converted and written before the signal
+    std::string repeatedPart; // then this, many times over, to make the run long
+    std::string (*converted)(const std::string& source);
+};
+
+const StreamedRun kStreamedRuns[] = {
+    {"plu", {"plu", "PLU.000", "R7.txt"}, "PLU.000", "R7.txt",
+     [] {
+         std::string records;
+         for (unsigned number = 1; number <= plu::kHighestArticleNumber; ++number)
+             records += pluRecord(number);
+         return records;
+     }(),
+     pluRecord(2000), // skipped: read through, nothing written
+     pluTable},
+};
+
+void PrintTo(const StreamedRun& run, std::ostream* out) { *out << run.name; }
+
+constexpr std::size_t kStreamedBytes = 64 << 20;
+
+std::string temporaryFileIn(const ScratchFolder& folder)
+{
+    for (const std::string& name : folder.entries())
+        if (name.find(kTemporaryFileMarker) != std::string::npos)
+            return name;
+    return {};
+}
+
+// Starts regconv on a FIFO, streams the beginning and then tens of megabytes
+// into it, and waits until the temporary target holds written lines: the run
+// is now in the middle of a large conversion.
+class Interrupted : public testing::TestWithParam<StreamedRun> {
+protected:
+    ScratchFolder folder;
+    std::string source = folder.file(GetParam().sourceName);
+    std::string target = folder.file(GetParam().targetName);
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+        writeFile(target, kOldTarget);
+    }
+
+    // Returns once the run reading `feed` is mid-way; `feed` stays open.
+    void bringToTheMiddle(Feed& feed)
+    {
+        ASSERT_TRUE(feed.open()) << "regconv never opened its source";
+        ASSERT_TRUE(feed.write(GetParam().beginning));
+        std::string chunk;
+        while (chunk.size() < (1 << 20))
+            chunk += GetParam().repeatedPart;
+        for (std::size_t sent = 0; sent < kStreamedBytes; sent += chunk.size())
+            ASSERT_TRUE(feed.write(chunk));
+        ASSERT_TRUE(eventually([&] {
+            const std::string name = temporaryFileIn(folder);
+            std::error_code error;
+            return !name.empty() && fs::file_size(folder.file(name), error) > 0;
+        })) << "no temporary file with content appeared";
+    }
+};
+
+TEST_P(Interrupted, InterruptOrTerminateRemovesTheTemporaryFileAndKeepsTheOldTarget)
+{
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        Regconv run(GetParam().arguments, folder.path().string());
+        Feed feed(source);
+        ASSERT_NO_FATAL_FAILURE(bringToTheMiddle(feed));
+
+        run.signal(signalNumber);
+        const int status = run.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "wait status " << status;
+        EXPECT_EQ(readFile(target), kOldTarget);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{GetParam().sourceName, GetParam().targetName}));
+    }
+}
+
+TEST_P(Interrupted, KilledRunKeepsTheOldTargetAndItsLeftoverSaysWhatItIs)
+{
+    Regconv run(GetParam().arguments, folder.path().string());
+    Feed feed(source);
+    ASSERT_NO_FATAL_FAILURE(bringToTheMiddle(feed));
+
+    run.signal(SIGKILL);
+    const int status = run.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(readFile(target), kOldTarget);
+    const std::string leftover = temporaryFileIn(folder);
+    EXPECT_EQ(leftover.rfind(std::string(GetParam().targetName) + kTemporaryFileMarker, 0), 0u) << leftover;
+    EXPECT_EQ(folder.entries().size(), 3u);
+}
+
+TEST_P(Interrupted, InterruptThatWasIgnoredAtStartStaysIgnored)
+{
+    Regconv run(GetParam().arguments, folder.path().string(), /*interruptIgnored=*/true);
+    Feed feed(source);
+    ASSERT_NO_FATAL_FAILURE(bringToTheMiddle(feed));
+
+    run.signal(SIGINT);
+    feed.close(); // the end of the source: the run completes
+    const int status = run.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    const std::string expectedStart = GetParam().converted(GetParam().beginning);
+    EXPECT_EQ(readFile(target).substr(0, expectedStart.size()), expectedStart);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{GetParam().sourceName, GetParam().targetName}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, Interrupted, testing::ValuesIn(kStreamedRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
