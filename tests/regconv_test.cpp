@@ -140,4 +140,65 @@ TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
     EXPECT_NE(run.out.find("regconv plu ŹRÓDŁO CEL"), std::string::npos);
 }
 
+const std::string kGroupHeader = "[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;"
+                                 "LDW=38,13;LDI=52,9;LOW=62,13;LOI=76,9;\r\n";
+const std::string kDepositHeader = "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;\r\n";
+
+class RegconvCtx : public testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string source = folder.file("sklep.ctx");
+    std::string target = folder.file("sklep_K63.ctx");
+};
+
+TEST_F(RegconvCtx, WritesNextToTheSourceAndPrintsWhereAndHowMany)
+{
+    writeFile(source, "[Grupy]\r\n01,Kawa\r\n[Kaucje]\r\n01,\r\n02,\r\n");
+    const Outcome run = regconv({"ctx", source}, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Plik zapisano jako:    " + target + "\nZapisano grup: 1, kodów: 0, kaucji: 2\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(target), kGroupHeader + "01,Kawa,,\r\n" + kDepositHeader + "01,\r\n02,\r\n");
+}
+
+TEST_F(RegconvCtx, PolishNamesLoseFourLettersNotFourBytes)
+{
+    writeFile(folder.file("cennik żółć"), "[Kaucje]\r\n");
+    const Outcome run = regconv({"ctx", folder.file("cennik żółć")}, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(folder.file("cennik _K63.ctx")), kDepositHeader);
+}
+
+TEST_F(RegconvCtx, MissingSourceExitsWith1NamingTheFileAndWritesNothing)
+{
+    const Outcome run = regconv({"ctx", folder.file("brak.ctx")}, folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(folder.file("brak.ctx")), std::string::npos);
+    EXPECT_NE(run.err.find("nie znaleziono pliku"), std::string::npos);
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST_F(RegconvCtx, DerivedTargetThatIsTheSourceIsRefused)
+{
+    writeFile(source, "[Kaucje]\r\n01,\r\n");
+    std::filesystem::create_symlink("sklep.ctx", target);
+    const Outcome run = regconv({"ctx", source}, folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("odmowa dostępu"), std::string::npos);
+    EXPECT_EQ(readFile(source), "[Kaucje]\r\n01,\r\n");
+}
+
+TEST_F(RegconvCtx, WrongUsageExitsWith2AndShowsUsage)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"ctx"}, {"ctx", ""}, {"ctx", source, "cel.ctx"}}) {
+        const Outcome run = regconv(arguments, folder);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("regconv ctx ŹRÓDŁO"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(folder.entries().empty());
+}
+
 } // namespace
