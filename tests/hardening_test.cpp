@@ -351,15 +351,19 @@ TEST(RegconvNames, WordsAfterTheCommandAreFileNamesEvenWithALeadingDash)
 {
     ScratchFolder folder;
     writeFile(folder.file("-x.000"), kPluSource);
-    for (const auto& [source, target] : {std::pair{"-x.000", "-y.txt"}, std::pair{"./-x.000", "./-z.txt"}}) {
-        SCOPED_TRACE(source);
-        Regconv run({"plu", source, target}, folder.path().string());
+    writeFile(folder.file("-k.ctx"), kSectionSource);
+    const std::vector<std::string> runs[] = {
+        {"plu", "-x.000", "-y.txt"}, {"plu", "./-x.000", "./-z.txt"}, {"ctx", "-k.ctx"}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[1]);
+        Regconv run(arguments, folder.path().string());
         const int status = run.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     }
     EXPECT_EQ(readFile(folder.file("-y.txt")), pluTable(kPluSource));
     EXPECT_EQ(readFile(folder.file("-z.txt")), pluTable(kPluSource));
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-x.000", "-y.txt", "-z.txt"}));
+    EXPECT_EQ(readFile(folder.file("-k_K63.ctx")), sectionTarget(kSectionSource));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-k.ctx", "-k_K63.ctx", "-x.000", "-y.txt", "-z.txt"}));
 }
 
 // Waits for `ready`, giving up after a generous time; a wait, not a check
@@ -439,6 +443,12 @@ const StreamedRun kStreamedRuns[] = {
      }(),
      pluRecord(2000), // skipped: read through, nothing written
      pluTable},
+    {"sections", {"ctx", "sklep.ctx"}, "sklep.ctx", "sklep_K63.ctx",
+     "[Grupy]\r\n01,Napoje                   ,A,000012.50,01, 3,2000000000017,000000017,2000000000024,"
+     "000000024,00,01,0\r\n[Kaucje]\r\n",
+     "01,000000.50,2000000000011,000000011,2000000000028,000000028,0000000000000,000000000,0000000000000,"
+     "000000000,\r\n",
+     sectionTarget},
 };
 
 void PrintTo(const StreamedRun& run, std::ostream* out) { *out << run.name; }
