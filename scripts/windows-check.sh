@@ -1,0 +1,54 @@
+#!/bin/bash
+# Cross-builds the conversions and regconv for 64-bit Windows with Debian's
+# mingw-w64 and runs regconv.exe under Wine against the Linux regconv
+# (packaging/windows/regconv-tests.sh). Installs what is missing. Wine gets a
+# private prefix under /tmp that is removed afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cross=build-win/cross
+host=build-win/host
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+install_missing() {
+  local missing=() name
+  for name in "$@"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64
+
+echo "== building regconv.exe and the Linux regconv it is held against"
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/packaging/windows/mingw-w64-x86_64.cmake" \
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+cmake --build "$cross" --target regconv
+cmake --build "$host" --target regconv
+
+echo "== preparing Wine"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINE=$wine
+# Wine turns Linux file names into Windows ones by the locale's character set:
+# UTF-8, or the Polish letters in the test names are lost on the Linux side.
+export LC_ALL=C.UTF-8
+export WINEDEBUG=-all
+# No Mono or Gecko download prompt, and no window of any kind.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+WINEPREFIX=$(mktemp -d /tmp/regconv-wine.XXXXXX)
+export WINEPREFIX
+trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+# One server for every run rather than one started and stopped per run.
+"$wineserver" -p
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+
+echo "== running regconv.exe under Wine"
+bash packaging/windows/regconv-tests.sh "$host/regconv/regconv" "$cross/regconv/regconv.exe" tests/fixtures
