@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the Debian package, installs it on this machine and checks it from
 # where it landed: every program in /usr/bin, regconv --help and one real
-# conversion, the window programs start, the desktop entries pass
+# conversion of each kind, the window programs start, the desktop entries pass
 # desktop-file-validate, icons and the man page are in place. The package is
 # removed again at the end.
 set -euo pipefail
@@ -92,5 +92,8 @@ trap 'rm -rf "$work"; DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package
 printf 'Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n1\t3.50\tCHLEB\t0000000000000\t0\t1\t1\t0\t0\t\r\n2\t0.00\t\t0000000000000\t0\t1\t1\t0\t0\t\r\n' >"$work/expected.txt"
 (cd "$work" && /usr/bin/regconv plu PLU.000 "tabela R7.txt")
 cmp "$work/expected.txt" "$work/tabela R7.txt" || fail "the installed regconv wrote a wrong table"
+cp tests/fixtures/ctx/sklep.ctx "$work/sklep.ctx"
+(cd "$work" && /usr/bin/regconv ctx sklep.ctx)
+cmp tests/fixtures/ctx/sklep_K63.ctx "$work/sklep_K63.ctx" || fail "the installed regconv wrote a wrong section file"
 
 echo "package-check: $deb installs and works"
