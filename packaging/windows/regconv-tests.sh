@@ -117,6 +117,7 @@ compare "plu: Polish source and target names" 0 polish_source \
   plu "Baza źródłowa ŻÓŁĆ.000" "Tabela ąęśćńółźż.txt"
 compare "plu: a longer old target is replaced whole" 0 plu_and_long_target plu PLU.000 tabela.txt
 compare "plu: out of sequence ends with status 3" 3 plu_out_of_sequence plu PLU.000 tabela.txt
+error_names "plu: out of sequence is explained" "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4..."
 compare "plu: records above 1980 and a short tail are skipped" 0 plu_skips_and_tail plu PLU.000 tabela.txt
 compare "plu: a missing source keeps the old target" 1 old_target_only \
   plu "brak źródła.000" "stara tabela ąę.txt"
