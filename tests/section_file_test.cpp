@@ -137,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     kGroupHeader + kDepositHeader + "ab\r\n"},
         ReadingCase{"groups missing", "[Kody]\r\n[Kaucje]\r\n", kCodeHeader + kDepositHeader},
         ReadingCase{"group section ended by the file", "[Grupy]\r\n", kGroupHeader},
-        ReadingCase{"groups end at any line beginning [Ko", "[Grupy]\r\n[Koszyk]\r\n[Kody]\r\nab\r\n", kGroupHeader},
-        ReadingCase{"groups end at any line beginning [Ka", "[Grupy]\r\n[Kasa]\r\n[Kaucje]\r\nab\r\n", kGroupHeader},
+        ReadingCase{"groups end at any line beginning [Ko", "[Grupy]\r\n[Koszyk]\r\n[Kody]\r\nab\r\n",
+                    kGroupHeader},
+        ReadingCase{"groups end at any line beginning [Ka", "[Grupy]\r\n[Kasa]\r\n[Kaucje]\r\nab\r\n",
+                    kGroupHeader},
         ReadingCase{"[Ka alone ends the codes, matching no tag", "[Kody]\r\n[Ka\r\n[Kaucje]\r\n", kCodeHeader},
         ReadingCase{"[K is a group record", "[Grupy]\r\n[K\r\n", kGroupHeader + "[K,,\r\n"},
         ReadingCase{"a line cut to [K by Ctrl-Z is a group record", "[Grupy]\r\n[K\x1a" "a\r\n",
@@ -211,8 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"surplus ignored", "[Grupy]", kGroupFull + "SURPLUS", kGroupFullTarget},
         RecordCase{"name of 24 keeps 16", "[Grupy]", "01,Napoje gazowane i soki  ,A,", "01,Napoje gazowane ,A,,"},
         RecordCase{"short name kept whole", "[Grupy]", "01,Kawa", "01,Kawa,,"},
-        RecordCase{"ends inside the limit field", "[Grupy]", kGroupFull.substr(0, 45), kGroupFullTarget.substr(0, 35) + "4,"},
-        RecordCase{"limit field of one character", "[Grupy]", kGroupFull.substr(0, 44), kGroupFullTarget.substr(0, 35) + ","},
+        RecordCase{"ends inside the limit field", "[Grupy]", kGroupFull.substr(0, 45),
+                   kGroupFullTarget.substr(0, 35) + "4,"},
+        RecordCase{"limit field of one character", "[Grupy]", kGroupFull.substr(0, 44),
+                   kGroupFullTarget.substr(0, 35) + ","},
         RecordCase{"ends inside the last carried field", "[Grupy]", kGroupFull.substr(0, 89),
                    kGroupFullTarget.substr(0, 80)},
         RecordCase{"empty line", "[Grupy]", "", ",,"}));
@@ -227,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"number cut short", "[Kody]", "1234", "34,Wp,"},
         RecordCase{"prefix alone", "[Kody]", "123", "3,Wp,"},
         RecordCase{"prefix of two", "[Kody]", "12", ",Wp,"},
-        RecordCase{"ends inside the name", "[Kody]", kCodeFull.substr(0, 25), "34567890123456," + std::string(8, 'n') + ",Wp,"},
+        RecordCase{"ends inside the name", "[Kody]", kCodeFull.substr(0, 25),
+                   "34567890123456," + std::string(8, 'n') + ",Wp,"},
         RecordCase{"ends inside the last carried field", "[Kody]", kCodeFull.substr(0, 77),
                    kCodeFullTarget.substr(0, 67)},
         RecordCase{"empty line", "[Kody]", "", ",Wp,"}));
@@ -312,11 +317,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SectionRecords, NothingIsCarriedOverFromAnEarlierRecord)
 {
-    const std::string groups = "[Grupy]\r\n" + kGroupFull.substr(0, 43) + " 3,\r\n" + kGroupFull.substr(0, 44) + "\r\n";
+    const std::string groups
+        = "[Grupy]\r\n" + kGroupFull.substr(0, 43) + " 3,\r\n" + kGroupFull.substr(0, 44) + "\r\n";
     EXPECT_EQ(convert(groups),
               kGroupHeader + kGroupFullTarget.substr(0, 35) + "4,\r\n" + kGroupFullTarget.substr(0, 35) + ",\r\n");
 
-    const std::string codes = "[Kody]\r\n" + kCodeFull.substr(0, 55) + "Za,\r\n" + kCodeFull.substr(0, 55) + "za,\r\n";
+    const std::string codes
+        = "[Kody]\r\n" + kCodeFull.substr(0, 55) + "Za,\r\n" + kCodeFull.substr(0, 55) + "za,\r\n";
     EXPECT_EQ(convert(codes),
               kCodeHeader + kCodeFullTarget.substr(0, 45) + "Pr,\r\n" + kCodeFullTarget.substr(0, 45) + "Wp,\r\n");
 }
@@ -505,8 +512,9 @@ TEST_F(SectionFile, TargetThatCannotBeCreatedIsNamedAndLeavesNothing)
 {
     for (const int error : {EACCES, ENOENT, EROFS}) {
         SCOPED_TRACE(error);
-        file_faults::setHook(
-            [&](file_faults::Call call, const std::string&) { return call == file_faults::Call::Create ? error : 0; });
+        file_faults::setHook([&](file_faults::Call call, const std::string&) {
+            return call == file_faults::Call::Create ? error : 0;
+        });
         try {
             ctx::convertSectionFile(source, targetFileName);
             ADD_FAILURE() << "no IoError";
@@ -532,15 +540,18 @@ TEST_F(SectionFile, ReadOnlyFolderIsAnAccessError)
 
 TEST_F(SectionFile, FailedReadOrWriteKeepsTheOldTargetsBytes)
 {
+    struct Fault {
+        file_faults::Call call;
+        int error;
+    };
     const std::string old = "old K63 file, must survive\r\n";
-    for (const file_faults::Call failing : {file_faults::Call::Read, file_faults::Call::Write}) {
+    for (const Fault fault : {Fault{file_faults::Call::Read, EIO}, Fault{file_faults::Call::Write, ENOSPC}}) {
+        SCOPED_TRACE(fault.error);
         writeFile(target, old);
-        file_faults::setHook([&](file_faults::Call call, const std::string&) {
-            return call == failing ? (failing == file_faults::Call::Read ? EIO : ENOSPC) : 0;
-        });
-        const int error = convertExpectingError(source);
+        file_faults::setHook(
+            [fault](file_faults::Call call, const std::string&) { return call == fault.call ? fault.error : 0; });
+        EXPECT_EQ(convertExpectingError(source), fault.error);
         file_faults::setHook(nullptr);
-        EXPECT_EQ(error, failing == file_faults::Call::Read ? EIO : ENOSPC);
         EXPECT_EQ(readFile(target), old);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx", "sklep_K63.ctx"}));
     }
