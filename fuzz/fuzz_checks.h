@@ -2,6 +2,8 @@
 // lines and stopping the run loudly when a property of the output is broken.
 #pragma once
 
+#include "streams.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -35,3 +37,22 @@ inline std::vector<std::string_view> crlfLines(std::string_view text)
     }
     return lines;
 }
+
+// Hands out its data one byte per read, so that every record, line and field
+// meets the end of a read somewhere. A conversion must write the same from it
+// as from one large read.
+class TrickleSource final : public ByteSource {
+public:
+    explicit TrickleSource(std::string_view data) : data_(data) {}
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (data_.empty() || size == 0)
+            return 0;
+        *buffer = data_.front();
+        data_.remove_prefix(1);
+        return 1;
+    }
+
+private:
+    std::string_view data_;
+};

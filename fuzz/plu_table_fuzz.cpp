@@ -85,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plu::ConversionSummary summary
         = plu::convertPluTable(source, table, [&](std::string_view) { ++notices; });
 
+    TrickleSource trickle({reinterpret_cast<const char*>(data), size});
+    StringSink trickled;
+    plu::convertPluTable(trickle, trickled, {});
+    require(trickled.text() == table.text(), "output depends on where the source's reads end");
+
     const auto lines = crlfLines(table.text());
     require(!lines.empty() && lines[0] == kHeader, "header line", lines.empty() ? "" : lines[0]);
     require(lines.size() <= size / plu::kRecordSize + 1, "more lines than records plus one");

@@ -62,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StringSink target;
     ctx::convertSections(source, target);
 
+    TrickleSource trickle(input);
+    StringSink trickled;
+    ctx::convertSections(trickle, trickled);
+    require(trickled.text() == target.text(), "output depends on where the source's reads end");
+
     const std::string_view text = target.text();
     require(text.find('\x1a') == std::string_view::npos, "Ctrl-Z in the target");
     const auto lines = crlfLines(text);
