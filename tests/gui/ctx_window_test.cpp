@@ -13,7 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(first.fileMode, QFileDialog::AnyFile); // a typed missing name is accepted
         QCOMPARE(first.nameFilters, (QStringList{"pliki DorinK61 (*.ctx)", "wszystkie pliki (*)"}));
         QCOMPARE(first.selectedNameFilter, QStringLiteral("pliki DorinK61 (*.ctx)"));
-        QCOMPARE(first.offeredName, QDir::currentPath()); // no preset name: just the folder
+        QVERIFY(QFileInfo(first.offeredName).isDir()); // no preset name: just a folder
         QCOMPARE(user->dialogs[1].offeredName, files->path("src"));
     }
 

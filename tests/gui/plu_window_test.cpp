@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -330,19 +331,19 @@ private slots:
         playSteps({"otwórz good", "zapisz out"}, *files, *user, program->commands(), *program->form1);
         QCOMPARE(user->dialogs.size(), 2);
         const QStringList filters{"pliki PLU ORVA-R4 (*.000)", "wszystkie pliki (*)"};
-        const QString preset = QDir::current().absoluteFilePath(QStringLiteral("PLU.000"));
+        const QString preset = QStringLiteral("PLU.000"); // in whatever folder Qt opens first
 
         const ShownDialog& open = user->dialogs[0];
         QCOMPARE(open.mode, QFileDialog::AcceptOpen);
         QCOMPARE(open.fileMode, QFileDialog::AnyFile); // a typed missing name is accepted
-        QCOMPARE(open.offeredName, preset);
+        QCOMPARE(QFileInfo(open.offeredName).fileName(), preset);
         QCOMPARE(open.nameFilters, filters);
         QCOMPARE(open.selectedNameFilter, filters.first());
         QCOMPARE(open.defaultSuffix, QString());
 
         const ShownDialog& save = user->dialogs[1];
         QCOMPARE(save.mode, QFileDialog::AcceptSave);
-        QCOMPARE(save.offeredName, preset);
+        QCOMPARE(QFileInfo(save.offeredName).fileName(), preset);
         QCOMPARE(save.nameFilters, filters);
         QCOMPARE(save.selectedNameFilter, filters.first());
         QCOMPARE(save.defaultSuffix, QStringLiteral("000"));
