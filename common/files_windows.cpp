@@ -12,6 +12,7 @@
 
 #include "io_error.h"
 
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <random>

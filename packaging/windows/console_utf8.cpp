@@ -3,6 +3,7 @@
 // keeps the code page of whoever opened it (852 in a Polish cmd.exe), so
 // while regconv runs its console is switched to UTF-8, and switched back when
 // it ends normally. Output into a file or a pipe is not affected.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace {
