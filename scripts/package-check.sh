@@ -74,7 +74,7 @@ for program in "${programs[@]:1}"; do
   QT_QPA_PLATFORM=offscreen timeout 3 "/usr/bin/$program" >/dev/null 2>&1 || status=$?
   [ "$status" -eq 124 ] || fail "$program ended at once with status $status"
 done
-man_warnings=$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/regconv.1 2>&1 >/dev/null) \
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l /usr/share/man/man1/regconv.1 2>&1 >/dev/null) \
   || fail "the man page of regconv does not format"
 [ -z "$man_warnings" ] || fail "the man page of regconv: $man_warnings"
 
