@@ -2,6 +2,9 @@
 
 #include "boxes.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+
 namespace gui {
 
 FileDialog::FileDialog(QWidget* parent, AcceptMode mode)
@@ -18,13 +21,24 @@ void FileDialog::setFilterText(const QString& filter) { setNameFilters(nameFilte
 bool FileDialog::execute()
 {
     selectFile(fileName_);
-    if (execModal(*this) != QDialog::Accepted)
+    const int result = execModal(*this);
+    hideNameCompletion();
+    if (result != QDialog::Accepted)
         return false;
     const QStringList chosen = selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     fileName_ = chosen.first();
     return true;
+}
+
+// Qt's own file dialog can leave the list of its name completion on screen
+// after Enter closed the dialog, where it would swallow the next click.
+void FileDialog::hideNameCompletion()
+{
+    for (QCompleter* completer : findChildren<QCompleter*>())
+        if (completer->popup())
+            completer->popup()->hide();
 }
 
 QStringList nameFiltersFrom(const QString& filter)

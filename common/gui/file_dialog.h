@@ -23,6 +23,8 @@ public:
     bool execute();
 
 private:
+    void hideNameCompletion();
+
     QString fileName_;
 };
 
