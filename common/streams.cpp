@@ -47,17 +47,15 @@ BufferedWriter::BufferedWriter(ByteSink& sink, std::size_t capacity)
 {
 }
 
-void BufferedWriter::write(std::string_view bytes)
+void BufferedWriter::writeThrough(std::string_view bytes)
 {
-    if (bytes.size() > capacity_ - used_) {
-        flush();
-        if (bytes.size() >= capacity_) {
-            sink_.write(bytes.data(), bytes.size());
-            return;
-        }
+    flush();
+    if (bytes.size() >= capacity_) {
+        sink_.write(bytes.data(), bytes.size());
+        return;
     }
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
 }
 
 void BufferedWriter::flush()

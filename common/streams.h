@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,18 @@ public:
     // Fills `size` bytes; returns false, having taken what was left, when fewer remain.
     bool readExact(char* destination, std::size_t size);
 
+    // The bytes read ahead and not taken yet, refilled first when none are
+    // left; empty only at the end of the data. Lets a reader scan a run of
+    // bytes at once instead of one get() each; skip() then takes what it used.
+    // The view holds until the next call that reads.
+    std::string_view ahead()
+    {
+        if (next_ == end_)
+            refill();
+        return {next_, static_cast<std::size_t>(end_ - next_)};
+    }
+    void skip(std::size_t count) { next_ += count; }
+
 private:
     bool refill();
 
@@ -78,10 +91,21 @@ public:
             flush();
         buffer_[used_++] = byte;
     }
-    void write(std::string_view bytes);
+    void write(std::string_view bytes)
+    {
+        if (bytes.size() > capacity_ - used_) {
+            writeThrough(bytes);
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
     void flush();
 
 private:
+    // Flushes, then buffers `bytes` or, when they fill a buffer, writes them directly.
+    void writeThrough(std::string_view bytes);
+
     ByteSink& sink_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -49,13 +50,15 @@ public:
 
     // The next `width` characters of the current line, fewer where the line,
     // the file or the data ends first; the line end itself is never taken.
-    // The view holds until the next field is read.
+    // The view holds until the next field is read. A field that lies whole in
+    // the reader's buffer (nearly every one) is returned from there uncopied.
     std::string_view readField(std::size_t width)
     {
-        std::size_t length = 0;
-        while (length < width && !atLineEnd())
-            field_[length++] = static_cast<char>(in_.get());
-        return {field_.data(), length};
+        if (plainBytesAhead() < width)
+            return readCutField(width);
+        const std::string_view field(in_.ahead().data(), width);
+        take(width);
+        return field;
     }
 
     std::string_view readLinePrefix()
@@ -70,16 +73,14 @@ public:
     // one); stops before Ctrl-Z.
     void skipRestOfLine()
     {
-        while (!atEnd()) {
-            const int c = in_.get();
-            if (c == kLineFeed)
-                return;
-            if (c == kCarriageReturn) {
-                if (in_.peek() == kLineFeed)
-                    in_.get();
-                return;
-            }
-        }
+        while (const std::size_t plain = plainBytesAhead())
+            take(plain);
+        const int c = in_.peek();
+        if (c < 0 || c == kEndOfFile)
+            return;
+        in_.get();
+        if (c == kCarriageReturn && in_.peek() == kLineFeed)
+            in_.get();
     }
 
     // The line whose prefix ended a section becomes the section line: the
@@ -92,17 +93,51 @@ public:
     }
 
 private:
-    bool atLineEnd()
+    // A field that a line end, Ctrl-Z or the end of the data cuts short, or
+    // that goes on in the next buffer: gathered piece by piece.
+    std::string_view readCutField(std::size_t width)
     {
-        const int c = in_.peek();
-        return c < 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfFile;
+        std::size_t length = 0;
+        while (length < width) {
+            const std::string_view run = in_.ahead().substr(0, std::min(plainBytesAhead(), width - length));
+            if (run.empty())
+                break; // a line end, Ctrl-Z or the end of the data
+            take(run.size());
+            std::copy_n(run.data(), run.size(), field_.data() + length);
+            length += run.size();
+        }
+        return {field_.data(), length};
     }
+
+    // How many bytes ahead in the reader's buffer hold no line end and no
+    // Ctrl-Z. Found with memchr over a stretch longer than any record line,
+    // once a line, instead of a test of every byte of every field.
+    std::size_t plainBytesAhead() { return plainAhead_ > 0 ? plainAhead_ : findPlainBytes(); }
+
+    std::size_t findPlainBytes()
+    {
+        std::string_view plain = in_.ahead().substr(0, kScanStretch);
+        for (const char stop : {char(kCarriageReturn), char(kLineFeed), char(kEndOfFile)})
+            if (const void* found = std::memchr(plain.data(), stop, plain.size()))
+                plain = plain.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - plain.data()));
+        plainAhead_ = plain.size();
+        return plainAhead_;
+    }
+
+    void take(std::size_t count)
+    {
+        in_.skip(count);
+        plainAhead_ -= count;
+    }
+
+    static constexpr std::size_t kScanStretch = 256;
 
     BufferedReader in_;
     std::string sectionLine_;
     std::array<char, kPrefixWidth> linePrefix_{};
     std::size_t prefixLength_ = 0;
     std::array<char, kSectionLineLength> field_{};
+    std::size_t plainAhead_ = 0; // bytes known to need no scan, from the reader's position
 };
 
 // What becomes of a source field in the target line.
