@@ -35,7 +35,7 @@ public:
     QAction* MenuItem4; // "koniec"
     gui::FileDialog* OpenDialog1;
 
-    // Handler of the menu command "otwórz" (the name is the one it always had).
+    // Handler of the menu command "otwórz": picks the source and converts it.
     void OpenDialog1SelectionChange();
     void MenuItem4Click();
     void FormCreate();

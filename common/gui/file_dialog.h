@@ -1,7 +1,6 @@
-// A file dialog that works like the platform dialogs the programs were made
-// with: a preset file name, a filter list written "text|pattern|text|pattern",
-// execute() that tells whether the user confirmed a file, and fileName() that
-// then holds its full path. Kept for the life of its window, it offers the
+// A file dialog with a preset file name, a filter list written
+// "text|pattern|text|pattern", execute() that tells whether the user
+// confirmed a file, and fileName() that then holds its full path. Kept for the life of its window, it offers the
 // name last chosen the next time it opens.
 #pragma once
 
