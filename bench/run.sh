@@ -109,10 +109,13 @@ measure_memory() {
 # Start-up under a private Xvfb: rounds alternate between the programs so a
 # slow spell of the machine hits each of them alike.
 measure_startup() {
-    local programs=("$build/bench/minimal_window")
-    local program
+    local names=(minimal_window minimal_window+label) programs=("$build/bench/minimal_window" "$build/bench/minimal_window")
+    local arguments=("" --label) program
     for program in "$build/plu_converter/plu_converter" "$build/ctx_converter/ctx_converter"; do
-        [ -x "$program" ] && programs+=("$program")
+        [ -x "$program" ] || continue
+        names+=("$(basename "$program")")
+        programs+=("$program")
+        arguments+=("")
     done
     local display_file=$results/display
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
@@ -124,11 +127,11 @@ measure_startup() {
     (
         export DISPLAY=":$(cat "$display_file")" XDG_RUNTIME_DIR=$runtime_dir
         for round in $(seq 0 20); do
-            for program in "${programs[@]}"; do
+            for i in "${!names[@]}"; do
                 local times
-                times=$("$build/bench/startup_timer" 1 "$program" 2>/dev/null)
+                times=$("$build/bench/startup_timer" 1 "${programs[i]}" ${arguments[i]:+"${arguments[i]}"} 2>/dev/null)
                 # round 0 warms the caches and is not counted
-                [ "$round" -gt 0 ] && echo "$(basename "$program") $times" >>"$results/startup"
+                [ "$round" -gt 0 ] && echo "${names[i]} $times" >>"$results/startup"
             done
         done
     )
@@ -185,8 +188,8 @@ print_tables() {
     for name in $(awk '{ print $1 }' "$results/startup" | awk '!seen[$0]++'); do
         awk -v name="$name" -v wall="$(median_of "$name" 2 "$results/startup")" -v cpu="$(median_of "$name" 3 "$results/startup")" \
             -v wall_floor="$wall_floor" -v cpu_floor="$cpu_floor" 'BEGIN {
-            printf "| %s | %.1f ms | %.2f | %.1f ms | %.2f | %s |\n", name, wall, wall / wall_floor, cpu, cpu / cpu_floor,
-                name == "minimal_window" ? "(floor)" : "<= 1.5 x minimal"
+            target = name == "minimal_window" ? "(floor)" : name ~ /^minimal/ ? "(reference)" : "<= 1.5 x minimal"
+            printf "| %s | %.1f ms | %.2f | %.1f ms | %.2f | %s |\n", name, wall, wall / wall_floor, cpu, cpu / cpu_floor, target
         }'
     done
 }
