@@ -259,10 +259,22 @@ void writeLimit(std::string_view field, BufferedWriter& out)
     out.put(',');
 }
 
+// The codes and prefixes compared on every line are three characters;
+// compared here in place, where std::string_view's == calls memcmp for each.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 std::string_view priceTypeFor(std::string_view code)
 {
     for (const PriceType& type : kPriceTypes)
-        if (code == type.k61)
+        if (sameText(code, type.k61))
             return type.k63;
     return kUnknownPriceType;
 }
@@ -285,8 +297,8 @@ void writeField(const Field& field, std::string_view value, BufferedWriter& out)
 
 bool endsSection(const Section& section, std::string_view prefix)
 {
-    return std::find(section.endingPrefixes.begin(), section.endingPrefixes.end(), prefix)
-        != section.endingPrefixes.end();
+    return std::any_of(section.endingPrefixes.begin(), section.endingPrefixes.end(),
+                       [prefix](std::string_view ending) { return sameText(prefix, ending); });
 }
 
 // Writes one target line per record line until the file ends or a line
