@@ -243,6 +243,19 @@ static_assert(std::all_of(std::begin(kSections), std::end(kSections),
                           [](const Section& section) { return section.layout.front().width == kPrefixWidth; }),
               "every record starts with the line prefix");
 
+// The fields that no target column takes come last in every layout, so the
+// reading of a record can stop at the last field carried: skipping the rest
+// of the line then passes over the dropped ones just as reading them would,
+// since no field reaches past its line.
+constexpr bool droppedFieldsComeLast(std::span<const Field> layout)
+{
+    const auto dropped = [](const Field& field) { return field.keep == Keep::Nothing; };
+    return std::all_of(std::find_if(layout.begin(), layout.end(), dropped), layout.end(), dropped);
+}
+static_assert(std::all_of(std::begin(kSections), std::end(kSections),
+                          [](const Section& section) { return droppedFieldsComeLast(section.layout); }),
+              "dropped fields only at the end of a record");
+
 // The second character of the field, raised by one below "8" ("0" to "7"
 // become "1" to "8"), then ",". A tab, form feed or byte 25 raised would be a
 // line feed, carriage return or Ctrl-Z, which would break the target's lines
@@ -312,8 +325,11 @@ void convertRecords(const Section& section, SectionReader& in, BufferedWriter& o
             return;
         }
         writeField(section.layout.front(), prefix, out);
-        for (const Field& field : section.layout.subspan(1))
+        for (const Field& field : section.layout.subspan(1)) {
+            if (field.keep == Keep::Nothing)
+                break; // the rest of the record is dropped
             writeField(field, in.readField(field.width), out);
+        }
         in.skipRestOfLine();
         out.write("\r\n");
         ++linesWritten;
