@@ -126,6 +126,16 @@ measure_startup() {
     : >"$results/startup"
     (
         export DISPLAY=":$(cat "$display_file")" XDG_RUNTIME_DIR=$runtime_dir
+        # Once each, the slow way: xdotool must find a visible window of the
+        # program's own, so the map event timed below is the program's window.
+        for i in "${!names[@]}"; do
+            "${programs[i]}" ${arguments[i]:+"${arguments[i]}"} 2>/dev/null &
+            local pid=$!
+            timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null ||
+                echo "warning: no visible window of ${names[i]} found by xdotool" >&2
+            kill "$pid"
+            wait "$pid" 2>/dev/null || true
+        done
         for round in $(seq 0 20); do
             for i in "${!names[@]}"; do
                 local times
@@ -163,6 +173,9 @@ print_tables() {
     }' "$results/throughput"
     awk -F, 'NR == 2 { printf "\nStarting regconv alone (regconv --help) takes %.1f ms wall, %.1f ms processor time.\n", $2 * 1e3, ($5 + $6) * 1e3 }' \
         "$results/start.csv"
+    # The conversion itself, in memory: columns name,iterations,real_time,cpu_time,time_unit,...
+    awk -F, '$1 == "\"PluConvertArticles\"" { printf "The 1,980 PLU records alone, in memory (micro-benchmark): %.2f ms.\n", $4 / 1e6 }' \
+        "$results/micro.csv"
     echo
     echo "Peak memory (maximum resident set, /usr/bin/time -v):"
     echo
@@ -208,7 +221,7 @@ generate plu 1980 "$plu_small"
 generate plu-tail 100000000 "$plu_large"
 
 echo "Micro-benchmarks (in memory):"
-"$build/bench/micro_benchmarks" --benchmark_min_time=0.5 | tee "$results/micro.txt"
+"$build/bench/micro_benchmarks" --benchmark_min_time=0.5 --benchmark_out="$results/micro.csv" --benchmark_out_format=csv
 
 echo "Timing conversions and cp (hyperfine logs in $results)"
 measure_throughput
