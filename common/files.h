@@ -70,7 +70,8 @@ inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 // SIGTERM) that arrives while a target is being written first removes that
 // target's temporary file and then ends the program as the request asks. The
 // old target is untouched either way. Requests the program was started to
-// ignore stay ignored. Call once, at start-up. Defined on POSIX only.
+// ignore stay ignored. Call once, at start-up. On Windows the same holds for
+// Ctrl+C, Ctrl+Break and a closed console window.
 void removeTemporaryFileOnInterrupt();
 
 // Test seam under every file operation above. The hook is asked before each

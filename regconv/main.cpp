@@ -107,9 +107,7 @@ int dispatch(const Arguments& words)
 
 int main(int argc, char** argv)
 {
-#ifndef _WIN32
     removeTemporaryFileOnInterrupt(); // Ctrl+C or kill leaves no half-written file
-#endif
     try {
         return dispatch(Arguments(argv + 1, argv + argc));
     } catch (const UsageError& error) {
