@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "commands.h"
-#include "file_dialog.h"
 #include "section_file.h"
 
 #include <QCloseEvent>
@@ -23,7 +22,7 @@ TForm1::TForm1()
     : Label1(new QLabel)
     , Label2(new QLabel)
     , MainMenu1(new QMenuBar)
-    , OpenDialog1(new gui::FileDialog(this, QFileDialog::AcceptOpen))
+    , OpenDialog1(this, QFileDialog::AcceptOpen)
 {
     setWindowTitle(QStringLiteral("Konwerter Dorin-K61 --> Dorin-K63"));
 
@@ -38,7 +37,7 @@ TForm1::TForm1()
     Label1->move(16, 16);
     Label2->move(16, 42);
 
-    OpenDialog1->setFilterText(QStringLiteral("pliki DorinK61|*.ctx|wszystkie pliki|*.*"));
+    OpenDialog1.setFilterText(QStringLiteral("pliki DorinK61|*.ctx|wszystkie pliki|*.*"));
 
     // Client area of 600 x 100 below the menu bar; the frame stays sizeable.
     move(317, 127);
@@ -58,9 +57,9 @@ void TForm1::FormCreate() {}
 
 void TForm1::OpenDialog1SelectionChange()
 {
-    if (!OpenDialog1->execute())
+    if (!OpenDialog1.execute())
         return; // nothing chosen, nothing said
-    SourceFileName = OpenDialog1->fileName().toStdString();
+    SourceFileName = OpenDialog1.fileName().toStdString();
     gui::setLabelText(*Label1, QStringLiteral("Przetwarzanie pliku: ") + shown(SourceFileName));
     gui::setLabelText(*Label2, QString());
     ConvertSectionFile();

@@ -3,6 +3,8 @@
 // beside it; "koniec" ends the program.
 #pragma once
 
+#include "file_dialog.h"
+
 #include <QMainWindow>
 
 #include <string>
@@ -11,9 +13,6 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenuBar;
-namespace gui {
-class FileDialog;
-}
 
 // Full path (UTF-8) of the chosen source, and the target's path as the
 // conversion made it; both empty until the first conversion.
@@ -33,7 +32,7 @@ public:
     QMenuBar* MainMenu1;
     QAction* MenuItem5; // "otwórz"
     QAction* MenuItem4; // "koniec"
-    gui::FileDialog* OpenDialog1;
+    gui::FileDialog OpenDialog1;
 
     // Handler of the menu command "otwórz": picks the source and converts it.
     void OpenDialog1SelectionChange();

@@ -2,7 +2,6 @@
 
 #include "boxes.h"
 #include "commands.h"
-#include "file_dialog.h"
 #include "okno_pomocy.h"
 #include "plu_table.h"
 
@@ -33,8 +32,8 @@ TForm1::TForm1()
     : Label1(new QLabel)
     , Label2(new QLabel)
     , MainMenu1(new QMenuBar)
-    , OpenDialog1(new gui::FileDialog(this, QFileDialog::AcceptOpen))
-    , SaveDialog2(new gui::FileDialog(this, QFileDialog::AcceptSave))
+    , OpenDialog1(this, QFileDialog::AcceptOpen)
+    , SaveDialog2(this, QFileDialog::AcceptSave)
 {
     setWindowTitle(QStringLiteral("Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"));
 
@@ -51,12 +50,12 @@ TForm1::TForm1()
     Label1->move(16, 16);
     Label2->move(16, 48);
 
-    OpenDialog1->setFileName(kPresetName);
-    OpenDialog1->setFilterText(kFilter);
-    SaveDialog2->setFileName(kPresetName);
-    SaveDialog2->setFilterText(kFilter);
-    SaveDialog2->setDefaultSuffix(QStringLiteral("000"));
-    SaveDialog2->setOption(QFileDialog::DontConfirmOverwrite, false);
+    OpenDialog1.setFileName(kPresetName);
+    OpenDialog1.setFilterText(kFilter);
+    SaveDialog2.setFileName(kPresetName);
+    SaveDialog2.setFilterText(kFilter);
+    SaveDialog2.setDefaultSuffix(QStringLiteral("000"));
+    SaveDialog2.setOption(QFileDialog::DontConfirmOverwrite, false);
 
     // Client area of 600 x 100 below the menu bar; the frame stays sizeable.
     move(317, 127);
@@ -76,8 +75,8 @@ void TForm1::FormCreate() {}
 
 void TForm1::otworzClick()
 {
-    if (OpenDialog1->execute()) {
-        SourceFileName = OpenDialog1->fileName().toStdString();
+    if (OpenDialog1.execute()) {
+        SourceFileName = OpenDialog1.fileName().toStdString();
         gui::setLabelText(*Label1, QStringLiteral("Plik do konwersji: ") + shown(SourceFileName));
         gui::setLabelText(*Label2, QString());
         return;
@@ -90,7 +89,7 @@ void TForm1::otworzClick()
 void TForm1::zapiszClick()
 {
     // The dialog comes first, even when no source has been chosen yet.
-    if (!SaveDialog2->execute()) {
+    if (!SaveDialog2.execute()) {
         gui::showMessage(QStringLiteral("Nie wybrano pliku"));
         TargetFileName.clear();
         gui::setLabelText(*Label2, QStringLiteral("Nie wybrano pliku docelowego. "));
@@ -100,7 +99,7 @@ void TForm1::zapiszClick()
         gui::showMessage(QStringLiteral("Nie wybrano pliku źródłowego"));
         return;
     }
-    TargetFileName = SaveDialog2->fileName().toStdString();
+    TargetFileName = SaveDialog2.fileName().toStdString();
     gui::setLabelText(*Label1, QStringLiteral("Przetwarzanie pliku: ") + shown(SourceFileName));
     gui::setLabelText(*Label2, QString());
     ConvertPluDatabase();

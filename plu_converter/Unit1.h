@@ -3,6 +3,8 @@
 // "koniec" ends the program, "pomoc" shows the help window.
 #pragma once
 
+#include "file_dialog.h"
+
 #include <QMainWindow>
 
 #include <string>
@@ -11,9 +13,6 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenuBar;
-namespace gui {
-class FileDialog;
-}
 
 // Full paths (UTF-8) as the dialogs returned them, empty until chosen. They
 // keep their values between commands, so "zapisz" can be repeated.
@@ -36,8 +35,8 @@ public:
     QAction* zapisz;
     QAction* koniec;
     QAction* pomoc;
-    gui::FileDialog* OpenDialog1;
-    gui::FileDialog* SaveDialog2;
+    gui::FileDialog OpenDialog1;
+    gui::FileDialog SaveDialog2;
 
     void otworzClick();
     void zapiszClick();

@@ -2,43 +2,34 @@
 
 #include "boxes.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
-
 namespace gui {
 
-FileDialog::FileDialog(QWidget* parent, AcceptMode mode)
-    : QFileDialog(parent)
+FileDialog::FileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+    : parent_(parent)
+    , mode_(mode)
 {
-    setAcceptMode(mode);
-    // Also an open dialog accepts a typed name of a missing file; opening it
-    // then fails with a message that names the file.
-    setFileMode(QFileDialog::AnyFile);
 }
 
-void FileDialog::setFilterText(const QString& filter) { setNameFilters(nameFiltersFrom(filter)); }
+void FileDialog::setFilterText(const QString& filter) { nameFilters_ = nameFiltersFrom(filter); }
 
 bool FileDialog::execute()
 {
-    selectFile(fileName_);
-    const int result = execModal(*this);
-    hideNameCompletion();
-    if (result != QDialog::Accepted)
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(mode_);
+    // Also an open dialog accepts a typed name of a missing file; opening it
+    // then fails with a message that names the file.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(options_);
+    dialog.setNameFilters(nameFilters_);
+    dialog.setDefaultSuffix(defaultSuffix_);
+    dialog.selectFile(fileName_);
+    if (execModal(dialog) != QDialog::Accepted)
         return false;
-    const QStringList chosen = selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     fileName_ = chosen.first();
     return true;
-}
-
-// Qt's own file dialog can leave the list of its name completion on screen
-// after Enter closed the dialog, where it would swallow the next click.
-void FileDialog::hideNameCompletion()
-{
-    for (QCompleter* completer : findChildren<QCompleter*>())
-        if (completer->popup())
-            completer->popup()->hide();
 }
 
 QStringList nameFiltersFrom(const QString& filter)
