@@ -12,25 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace file_faults {
-namespace {
-Hook& currentHook()
-{
-    static Hook hook;
-    return hook;
-}
-} // namespace
-
-void setHook(Hook hook) { currentHook() = std::move(hook); }
-
-// Error number the hook asks for, or 0 when the real call should run.
-static int injected(Call call, const std::string& path)
-{
-    const Hook& hook = currentHook();
-    return hook ? hook(call, path) : 0;
-}
-} // namespace file_faults
-
 namespace {
 
 using file_faults::Call;
@@ -45,7 +26,7 @@ using file_faults::Call;
 template <typename F>
 auto checkedCall(Call which, const std::string& path, F call) -> decltype(call())
 {
-    if (const int error = file_faults::injected(which, path)) {
+    if (const int error = file_faults::injectedError(which, path)) {
         errno = error;
         return -1;
     }

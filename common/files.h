@@ -79,5 +79,8 @@ void removeTemporaryFileOnInterrupt();
 namespace file_faults {
 enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect };
 using Hook = std::function<int(Call call, const std::string& path)>;
-void setHook(Hook hook);
+void setHook(Hook hook); // an empty hook lets every call run
+// Asked by the file layer before each call: the error number the hook wants,
+// or 0 when the real call should run.
+int injectedError(Call call, const std::string& path);
 } // namespace file_faults

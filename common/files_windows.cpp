@@ -17,24 +17,6 @@
 
 #include <random>
 
-namespace file_faults {
-namespace {
-Hook& currentHook()
-{
-    static Hook hook;
-    return hook;
-}
-} // namespace
-
-void setHook(Hook hook) { currentHook() = std::move(hook); }
-
-// Error number the hook asks for, or 0 when the real call should run.
-static int injected(Call call, const std::string& path)
-{
-    const Hook& hook = currentHook();
-    return hook ? hook(call, path) : 0;
-}
-} // namespace file_faults
 
 namespace {
 
@@ -55,7 +37,7 @@ using file_faults::Call;
 template <typename F, typename R>
 R checkedCall(Call which, const std::string& path, R failed, F call)
 {
-    if (const int error = file_faults::injected(which, path)) {
+    if (const int error = file_faults::injectedError(which, path)) {
         SetLastError(static_cast<DWORD>(error));
         return failed;
     }

@@ -27,8 +27,8 @@ TForm1::TForm1()
     setWindowTitle(QStringLiteral("Konwerter Dorin-K61 --> Dorin-K63"));
 
     setMenuBar(MainMenu1);
-    MenuItem5 = addCommand("MenuItem5", QStringLiteral("otwórz"), &TForm1::OpenDialog1SelectionChange);
-    MenuItem4 = addCommand("MenuItem4", QStringLiteral("koniec"), &TForm1::MenuItem4Click);
+    MenuItem5 = gui::addMenuCommand(*MainMenu1, "MenuItem5", QStringLiteral("otwórz"), [this] { OpenDialog1SelectionChange(); });
+    MenuItem4 = gui::addMenuCommand(*MainMenu1, "MenuItem4", QStringLiteral("koniec"), [this] { MenuItem4Click(); });
 
     auto* client = new QWidget;
     setCentralWidget(client);
@@ -43,14 +43,6 @@ TForm1::TForm1()
     move(317, 127);
     resize(600, 100 + MainMenu1->sizeHint().height());
     FormCreate();
-}
-
-QAction* TForm1::addCommand(const char* name, const QString& caption, void (TForm1::*handler)())
-{
-    QAction* action = MainMenu1->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    gui::connectCommand(*action, [this, handler] { (this->*handler)(); });
-    return action;
 }
 
 void TForm1::FormCreate() {}

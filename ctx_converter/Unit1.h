@@ -44,5 +44,4 @@ protected:
 
 private:
     void FormClose(QCloseEvent& event);
-    QAction* addCommand(const char* name, const QString& caption, void (TForm1::*handler)());
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "streams.h"
+#include "trickle_source.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,21 +39,3 @@ inline std::vector<std::string_view> crlfLines(std::string_view text)
     return lines;
 }
 
-// Hands out its data one byte per read, so that every record, line and field
-// meets the end of a read somewhere. A conversion must write the same from it
-// as from one large read.
-class TrickleSource final : public ByteSource {
-public:
-    explicit TrickleSource(std::string_view data) : data_(data) {}
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        if (data_.empty() || size == 0)
-            return 0;
-        *buffer = data_.front();
-        data_.remove_prefix(1);
-        return 1;
-    }
-
-private:
-    std::string_view data_;
-};

@@ -38,10 +38,10 @@ TForm1::TForm1()
     setWindowTitle(QStringLiteral("Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"));
 
     setMenuBar(MainMenu1);
-    otworz = addCommand("otworz", QStringLiteral("otwórz"), &TForm1::otworzClick);
-    zapisz = addCommand("zapisz", QStringLiteral("zapisz"), &TForm1::zapiszClick);
-    koniec = addCommand("koniec", QStringLiteral("koniec"), &TForm1::koniecClick);
-    pomoc = addCommand("pomoc", QStringLiteral("pomoc"), &TForm1::pomocClick);
+    otworz = gui::addMenuCommand(*MainMenu1, "otworz", QStringLiteral("otwórz"), [this] { otworzClick(); });
+    zapisz = gui::addMenuCommand(*MainMenu1, "zapisz", QStringLiteral("zapisz"), [this] { zapiszClick(); });
+    koniec = gui::addMenuCommand(*MainMenu1, "koniec", QStringLiteral("koniec"), [this] { koniecClick(); });
+    pomoc = gui::addMenuCommand(*MainMenu1, "pomoc", QStringLiteral("pomoc"), [this] { pomocClick(); });
 
     auto* client = new QWidget;
     setCentralWidget(client);
@@ -61,14 +61,6 @@ TForm1::TForm1()
     move(317, 127);
     resize(600, 100 + MainMenu1->sizeHint().height());
     FormCreate();
-}
-
-QAction* TForm1::addCommand(const char* name, const QString& caption, void (TForm1::*handler)())
-{
-    QAction* action = MainMenu1->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    gui::connectCommand(*action, [this, handler] { (this->*handler)(); });
-    return action;
 }
 
 void TForm1::FormCreate() {}

@@ -4,6 +4,7 @@
 #include "io_error.h"
 #include "section_file.h"
 #include "test_files.h"
+#include "trickle_source.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,6 @@ const std::string kCodeHeader
     = "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;\r\n";
 const std::string kDepositHeader = "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;\r\n";
 
-// Hands out its data one byte per read, so every line end and field meets
-// the end of a read somewhere.
-class TrickleSource final : public ByteSource {
-public:
-    explicit TrickleSource(std::string_view data) : data_(data) {}
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        if (data_.empty() || size == 0)
-            return 0;
-        *buffer = data_.front();
-        data_.remove_prefix(1);
-        return 1;
-    }
-
-private:
-    std::string_view data_;
-};
 
 std::string convert(const std::string& source, ctx::ConversionSummary* summary = nullptr)
 {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -31,6 +32,14 @@ void connectCommand(QAction& action, std::function<void()> handler)
 {
     QObject::connect(&action, &QAction::triggered, &action,
                      [handler = std::move(handler)] { runCommand(handler); });
+}
+
+QAction* addMenuCommand(QMenuBar& menu, const char* name, const QString& caption, std::function<void()> handler)
+{
+    QAction* action = menu.addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connectCommand(*action, std::move(handler));
+    return action;
 }
 
 void postCloseRequest(QWidget& window)

@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
 class QWidget;
 
 namespace gui {
@@ -16,6 +17,10 @@ namespace gui {
 // the error box shows the message, and Cancel there ends the program at once
 // with exit code 0.
 void connectCommand(QAction& action, std::function<void()> handler);
+
+// Adds a direct command (no submenu) to the menu bar, connected as above. The
+// action carries `name` as its object name, so it can be found by name.
+QAction* addMenuCommand(QMenuBar& menu, const char* name, const QString& caption, std::function<void()> handler);
 
 // Asks `window` to close the way its close box does, but later: the request is
 // queued and taken up by the event loop after the current handler returned.
