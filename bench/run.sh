@@ -24,15 +24,7 @@ results=$build/bench-results
 
 install_missing() {
     bash scripts/install-deps.sh
-    local packages=(hyperfine time xvfb xauth xdotool libbenchmark-dev libx11-dev) missing=()
-    for package in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    bash scripts/install-packages.sh hyperfine time xvfb xauth xdotool libbenchmark-dev libx11-dev
 }
 
 build_all() {

@@ -12,23 +12,13 @@ package=register-converters
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-install_missing() {
-  local missing=() name
-  for name in "$@"; do
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
 fail() {
   echo "package-check: $*" >&2
   exit 1
 }
 
 bash scripts/install-deps.sh
-install_missing dpkg-dev desktop-file-utils man-db
+bash scripts/install-packages.sh dpkg-dev desktop-file-utils man-db
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -8,20 +8,7 @@ cd "$(dirname "$0")/.."
 cross=build-win/cross
 host=build-win/host
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-
-install_missing() {
-  local missing=() name
-  for name in "$@"; do
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || missing+=("$name")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
-install_missing g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64
+bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64
 
 echo "== building regconv.exe and the Linux regconv it is held against"
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
