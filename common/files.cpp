@@ -185,11 +185,10 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
             fail(EACCES, FileOperation::Create, targetPath_);
         if (S_ISDIR(targetInfo.st_mode))
             fail(EISDIR, FileOperation::Create, targetPath_);
-    }
-
-    if (targetExists && !S_ISREG(targetInfo.st_mode)) {
-        openDevice();
-        return;
+        if (!S_ISREG(targetInfo.st_mode)) {
+            openDevice();
+            return;
+        }
     }
 
     std::mt19937_64 random(std::random_device{}());
@@ -258,27 +257,22 @@ void SafeOutputFile::write(const char* data, std::size_t size)
 
 void SafeOutputFile::commit()
 {
-    if (temporaryPath_.empty()) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (checkedCall(Call::Close, targetPath_, [&] { return ::close(fd); }) != 0)
-            fail(errno, FileOperation::Close, targetPath_);
-        committed_ = true;
-        return;
-    }
+    const bool replacing = !temporaryPath_.empty(); // a device is written in place
     // The data must be on disk before the rename makes it the target, or a
     // power cut could leave an empty file where the old table was.
-    if (checkedCall(Call::Sync, targetPath_, [&] { return ::fsync(fd_); }) != 0)
+    if (replacing && checkedCall(Call::Sync, targetPath_, [&] { return ::fsync(fd_); }) != 0)
         fail(errno, FileOperation::Write, targetPath_);
     const int fd = fd_;
     fd_ = -1;
     if (checkedCall(Call::Close, targetPath_, [&] { return ::close(fd); }) != 0)
         fail(errno, FileOperation::Close, targetPath_);
-    if (checkedCall(Call::Rename, targetPath_, [&] {
-            return ::rename(temporaryPath_.c_str(), finalPath_.c_str());
-        }) != 0)
-        fail(errno, FileOperation::Replace, targetPath_);
-    pending::forget(temporaryPath_);
+    if (replacing) {
+        if (checkedCall(Call::Rename, targetPath_, [&] {
+                return ::rename(temporaryPath_.c_str(), finalPath_.c_str());
+            }) != 0)
+            fail(errno, FileOperation::Replace, targetPath_);
+        pending::forget(temporaryPath_);
+    }
     committed_ = true;
 }
 

@@ -324,28 +324,26 @@ void SafeOutputFile::write(const char* data, std::size_t size)
 
 void SafeOutputFile::commit()
 {
+    const bool replacing = !temporaryPath_.empty(); // a device is written in place
     const HANDLE handle = handleOf(fd_);
-    if (temporaryPath_.empty()) {
-        fd_ = -1;
-        if (!checkedCall(Call::Close, targetPath_, FALSE, [&] { return CloseHandle(handle); }))
-            failWithLastError(FileOperation::Close, targetPath_);
-        committed_ = true;
-        return;
+    if (replacing) {
+        // The data must be on disk before the move makes it the target, or a
+        // power cut could leave an empty file where the old table was.
+        if (!checkedCall(Call::Sync, targetPath_, FALSE, [&] { return FlushFileBuffers(handle); }))
+            failWithLastError(FileOperation::Write, targetPath_);
+        setPendingTemporary(INVALID_HANDLE_VALUE);
     }
-    // The data must be on disk before the move makes it the target, or a
-    // power cut could leave an empty file where the old table was.
-    if (!checkedCall(Call::Sync, targetPath_, FALSE, [&] { return FlushFileBuffers(handle); }))
-        failWithLastError(FileOperation::Write, targetPath_);
-    setPendingTemporary(INVALID_HANDLE_VALUE);
     fd_ = -1;
     if (!checkedCall(Call::Close, targetPath_, FALSE, [&] { return CloseHandle(handle); }))
         failWithLastError(FileOperation::Close, targetPath_);
-    const std::wstring temporary = widen(temporaryPath_, targetPath_, FileOperation::Replace);
-    const std::wstring target = widen(finalPath_, targetPath_, FileOperation::Replace);
-    if (!checkedCall(Call::Rename, targetPath_, FALSE, [&] {
-            return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        }))
-        failWithLastError(FileOperation::Replace, targetPath_);
+    if (replacing) {
+        const std::wstring temporary = widen(temporaryPath_, targetPath_, FileOperation::Replace);
+        const std::wstring target = widen(finalPath_, targetPath_, FileOperation::Replace);
+        if (!checkedCall(Call::Rename, targetPath_, FALSE, [&] {
+                return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            }))
+            failWithLastError(FileOperation::Replace, targetPath_);
+    }
     committed_ = true;
 }
 

@@ -29,13 +29,8 @@ namespace {
 std::string pluDatabase()
 {
     std::string bytes;
-    for (unsigned number = 1; number <= 2000; ++number) {
-        std::string record(plu::kRecordSize, '\0');
-        record[0] = static_cast<char>(number & 0xFF);
-        record[1] = static_cast<char>(number >> 8);
-        record.replace(9, 5, "ART  ");
-        bytes += record;
-    }
+    for (unsigned number = 1; number <= 2000; ++number)
+        bytes += pluRecord(number, "ART  ");
     return bytes;
 }
 

@@ -30,16 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string pluRecord(unsigned number)
-{
-    std::string record(plu::kRecordSize, '\0');
-    record[0] = static_cast<char>(number & 0xFF);
-    record[1] = static_cast<char>(number >> 8);
-    record.replace(9, 5, "CHLEB");
-    return record;
-}
-
-const std::string kPluSource = pluRecord(1) + pluRecord(2);
+const std::string kPluSource = pluRecord(1, "CHLEB") + pluRecord(2, "CHLEB");
 const std::string kSectionSource = "[Kaucje]\r\n01,000000.50,2000000000011,000000011,\r\n";
 const std::string kOldTarget = "old target, must survive\r\n";
 
@@ -438,10 +429,10 @@ const StreamedRun kStreamedRuns[] = {
      [] {
          std::string records;
          for (unsigned number = 1; number <= plu::kHighestArticleNumber; ++number)
-             records += pluRecord(number);
+             records += pluRecord(number, "CHLEB");
          return records;
      }(),
-     pluRecord(2000), // skipped: read through, nothing written
+     pluRecord(2000, "CHLEB"), // skipped: read through, nothing written
      pluTable},
     {"sections", {"ctx", "sklep.ctx"}, "sklep.ctx", "sklep_K63.ctx",
      "[Grupy]\r\n01,Napoje                   ,A,000012.50,01, 3,2000000000017,000000017,2000000000024,"

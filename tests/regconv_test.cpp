@@ -50,14 +50,6 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     return outcome;
 }
 
-std::string pluRecord(unsigned number)
-{
-    std::string r(34, '\0');
-    r[0] = static_cast<char>(number & 0xFF);
-    r[1] = static_cast<char>(number >> 8);
-    return r;
-}
-
 const std::string kHeader
     = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n";
 const std::string kEmptyLine1 = "1\t0.00\t\t0000000000000\t0\t1\t1\t0\t0\t\r\n";

@@ -50,3 +50,12 @@ void writeFile(const std::string& path, const std::string& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
+
+std::string pluRecord(unsigned number, std::string_view name)
+{
+    std::string record(34, '\0');
+    record[0] = static_cast<char>(number & 0xFF);
+    record[1] = static_cast<char>(number >> 8);
+    record.replace(9, name.size(), name);
+    return record;
+}

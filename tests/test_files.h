@@ -1,8 +1,10 @@
-// Scratch folders and small file helpers for tests that touch the disk.
+// Scratch folders, small file helpers and small inputs for tests that touch
+// the disk.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -25,3 +27,7 @@ private:
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// One 34-byte ORVA-R4 PLU record with the given number and name; every other
+// byte is zero.
+std::string pluRecord(unsigned number, std::string_view name = {});
