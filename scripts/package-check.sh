@@ -9,16 +9,22 @@ cd "$(dirname "$0")/.."
 build=build-pkg
 package=register-converters
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-
 fail() {
   echo "package-check: $*" >&2
   exit 1
 }
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || fail "installing the package needs root; run this as root or install sudo"
+  sudo="sudo"
+fi
+
 bash scripts/install-deps.sh
-bash scripts/install-packages.sh dpkg-dev desktop-file-utils man-db
+# cpack's dependency scan (dpkg-shlibdeps) needs dpkg-dev and file; strip
+# comes with g++. man-db formats the man page, desktop-file-utils checks the
+# desktop entries.
+bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
