@@ -2,16 +2,18 @@
 // then the hidden help window; the event loop runs until the main window closes.
 #include "Unit1.h"
 #include "boxes.h"
+#include "files.h"
 #include "okno_pomocy.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    removeTemporaryFileOnInterrupt(); // a logout or kill mid-run leaves no half-written file
     QApplication application(argc, argv);
     gui::usePolishPlatformTexts();
     TForm1 form1;
-    gui::setApplicationTitle(QStringLiteral("Konwerter_OrvaR4_OrvaR7"));
+    gui::setApplicationTitle(gui::fromUtf8(plu::kMainWindow.applicationTitle));
     TForm2 form2;
     Form2 = &form2;
     form1.show();

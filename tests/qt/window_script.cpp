@@ -23,14 +23,6 @@
 
 namespace fs = std::filesystem;
 
-char* toString(const WindowState& state)
-{
-    const QString text = QStringLiteral("source \"%1\", target \"%2\", Label1 \"%3\", Label2 \"%4\", %5")
-                             .arg(state.source, state.target, state.label1, state.label2,
-                                  state.open ? QStringLiteral("open") : QStringLiteral("closed"));
-    return qstrdup(text.toUtf8().constData());
-}
-
 ScenarioFiles::ScenarioFiles(FileCast cast, fs::path folder)
     : cast_(std::move(cast))
     , folder_(std::move(folder))
@@ -100,11 +92,6 @@ QStringList ScenarioFiles::expand(const QStringList& texts) const
     for (const QString& text : texts)
         expanded << expand(text);
     return expanded;
-}
-
-WindowState ScenarioFiles::expand(const WindowState& state) const
-{
-    return {expand(state.source), expand(state.target), expand(state.label1), expand(state.label2), state.open};
 }
 
 namespace {

@@ -2,7 +2,6 @@
 // the steps a user takes, written as short phrases; what the window shows.
 #pragma once
 
-#include <QMetaType>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -18,15 +17,6 @@
 class QAction;
 class QWidget;
 class ScriptedUser;
-
-// The two names and the two labels of a main window, and whether it is open.
-struct WindowState {
-    QString source, target, label1, label2;
-    bool open = true;
-    bool operator==(const WindowState&) const = default;
-};
-Q_DECLARE_METATYPE(WindowState)
-char* toString(const WindowState& state);
 
 struct FileRole {
     QString fileName;
@@ -49,7 +39,6 @@ public:
     // by the error box entry for that failure (see ScriptedUser::boxTexts).
     QString expand(QString text) const;
     QStringList expand(const QStringList& texts) const;
-    WindowState expand(const WindowState& state) const;
 
 private:
     FileCast cast_;

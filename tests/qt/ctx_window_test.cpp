@@ -1,6 +1,8 @@
-// The section file converter's window driven through its menu commands, with
-// a scripted user answering the dialog and the error box. Runs on the
-// offscreen platform; exit codes come from this binary run again as a child.
+// What Qt itself does in the section file converter's window: its geometry,
+// the error box, the dialog, the event loop's close and the exit codes. What
+// the commands do is tested without any toolkit; here a scripted user
+// answers the dialog and the error box. Runs on the offscreen platform; exit
+// codes come from this binary run again as a child.
 #include "Unit1.h"
 #include "boxes.h"
 #include "file_dialog.h"
@@ -25,14 +27,6 @@ namespace {
 
 const std::string kSource = "[Grupy]\r\n01Napoje\r\n";
 
-QString convertedSource()
-{
-    MemorySource source(kSource);
-    StringSink target;
-    ctx::convertSections(source, target);
-    return QString::fromStdString(target.text());
-}
-
 // Sources and the targets the conversion names after them.
 const FileCast kCtxFiles{
     {"src", {"baza ąę.ctx", kSource}},
@@ -55,20 +49,12 @@ const FileCast kCtxFiles{
 struct CtxProgram {
     CtxProgram()
     {
-        SourceFileName.clear();
-        TargetFileName.clear();
         form1 = std::make_unique<TForm1>();
         gui::setApplicationTitle(QStringLiteral("Konwerter_DorinK60_K63"));
         form1->show();
     }
 
     Commands commands() { return {{"otwórz", form1->MenuItem5}, {"koniec", form1->MenuItem4}}; }
-    WindowState state() const
-    {
-        return {QString::fromStdString(SourceFileName), QString::fromStdString(TargetFileName),
-                form1->Label1->text(), form1->Label2->text(), form1->isVisible()};
-    }
-
     std::unique_ptr<TForm1> form1;
 };
 
@@ -93,86 +79,6 @@ private slots:
         user.reset();
         files.reset();
         folder.reset();
-    }
-
-    void stateTable_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<WindowState>("expected");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::addColumn<QStringList>("filesAfter");
-
-        const QString working = QStringLiteral("Przetwarzanie pliku: {src}");
-        const QString saved = QStringLiteral("Plik zapisano jako:    {srcK63}");
-        const QStringList inputs{"src", "old", "oldK63", "long"};
-        const auto plus = [&](QStringList more) { return inputs + more; };
-
-        QTest::newRow("start") << QStringList{} << WindowState{"", "", "", "", true} << QStringList{}
-                               << inputs;
-        QTest::newRow("otwórz cancelled at the first use")
-            << QStringList{"otwórz cancel"} << WindowState{"", "", "", "", true} << QStringList{} << inputs;
-        QTest::newRow("otwórz, conversion returned")
-            << QStringList{"otwórz src"} << WindowState{"{src}", "{srcK63}", working, saved, true}
-            << QStringList{} << plus({"srcK63"});
-        QTest::newRow("otwórz cancelled after a conversion")
-            << QStringList{"otwórz src", "otwórz cancel"} << WindowState{"{src}", "{srcK63}", working, saved, true}
-            << QStringList{} << plus({"srcK63"});
-        QTest::newRow("the same source twice")
-            << QStringList{"otwórz src", "otwórz src"} << WindowState{"{src}", "{srcK63}", working, saved, true}
-            << QStringList{} << plus({"srcK63"});
-        QTest::newRow("an existing target is replaced")
-            << QStringList{"otwórz old"}
-            << WindowState{"{old}", "{oldK63}", "Przetwarzanie pliku: {old}", "Plik zapisano jako:    {oldK63}",
-                           true}
-            << QStringList{} << inputs;
-        QTest::newRow("otwórz, conversion failed: missing source, OK")
-            << QStringList{"otwórz missing"} << WindowState{"{missing}", "", "Przetwarzanie pliku: {missing}", "", true}
-            << QStringList{"{error:open:ENOENT:missing}"} << inputs;
-        QTest::newRow("a failure keeps the last target name")
-            << QStringList{"otwórz src", "otwórz missing"}
-            << WindowState{"{missing}", "{srcK63}", "Przetwarzanie pliku: {missing}", "", true}
-            << QStringList{"{error:open:ENOENT:missing}"} << plus({"srcK63"});
-        QTest::newRow("after OK on the error box the window goes on working")
-            << QStringList{"otwórz missing", "otwórz src"} << WindowState{"{src}", "{srcK63}", working, saved, true}
-            << QStringList{"{error:open:ENOENT:missing}"} << plus({"srcK63"});
-        QTest::newRow("long paths with Polish letters")
-            << QStringList{"otwórz long"}
-            << WindowState{"{long}", "{longK63}", "Przetwarzanie pliku: {long}", "Plik zapisano jako:    {longK63}",
-                           true}
-            << QStringList{} << plus({"longK63"});
-        QTest::newRow("main window closing by koniec")
-            << QStringList{"otwórz src", "koniec"} << WindowState{"{src}", "{srcK63}", "Dziękuję", saved, false}
-            << QStringList{} << plus({"srcK63"});
-        QTest::newRow("main window closing by its close box")
-            << QStringList{"zamknij"} << WindowState{"", "", "Dziękuję", "", false} << QStringList{} << inputs;
-    }
-
-    void stateTable()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(WindowState, expected);
-        QFETCH(QStringList, boxes);
-        QFETCH(QStringList, filesAfter);
-
-        playSteps(steps, *files, *user, program->commands(), *program->form1);
-        QCoreApplication::sendPostedEvents(); // a close request posted by "koniec"
-
-        QCOMPARE(user->surprises, QStringList{});
-        QCOMPARE(program->state(), files->expand(expected));
-        QCOMPARE(user->boxTexts(), files->expand(boxes));
-        filesAfter.sort();
-        QCOMPARE(files->existing(), filesAfter);
-        // Each source converted has its target; the old target of a source
-        // not converted is untouched.
-        QStringList converted;
-        for (const QString& step : steps)
-            if (step.startsWith(QStringLiteral("otwórz ")))
-                converted << step.section(QLatin1Char(' '), 1) + QStringLiteral("K63");
-        for (const QString& target : {QStringLiteral("srcK63"), QStringLiteral("longK63"), QStringLiteral("oldK63")})
-            if (converted.contains(target))
-                QCOMPARE(files->read(target), convertedSource());
-        if (!converted.contains(QStringLiteral("oldK63")))
-            QCOMPARE(files->read(QStringLiteral("oldK63")), QStringLiteral("poprzednia wersja"));
     }
 
     void errorBoxHasTitleErrorIconOkDefaultAndCancel()
@@ -202,7 +108,8 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Konwerter Dorin-K61 --> Dorin-K63"));
         QCOMPARE(form.pos(), QPoint(317, 127));
         QCOMPARE(form.centralWidget()->size(), QSize(600, 100));
-        QCOMPARE(form.width(), 600);
+        QCOMPARE(form.size(), QSize(600, 120)); // the menu bar included
+        QCOMPARE(form.MainMenu1->height(), 20);
         QCOMPARE(form.Label1->pos(), QPoint(16, 16));
         QCOMPARE(form.Label2->pos(), QPoint(16, 42));
         QCOMPARE(form.Label1->parentWidget(), form.centralWidget());

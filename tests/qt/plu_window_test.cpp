@@ -1,7 +1,9 @@
-// The PLU converter's windows driven through their menu commands, with a
-// scripted user answering the dialogs and boxes. Runs on the offscreen
-// platform. Exit codes are checked by running this binary again as a child
-// that plays a scenario inside the real event loop.
+// What Qt itself does in the PLU converter's windows: their geometry, the
+// boxes and the real save dialog, the modal help window, the event loop's
+// close and the exit codes. What the commands do is tested without any
+// toolkit; here a scripted user answers the dialogs and boxes. Runs on the
+// offscreen platform. Exit codes are checked by running this binary again as
+// a child that plays a scenario inside the real event loop.
 #include "Unit1.h"
 #include "file_dialog.h"
 #include "io_error.h"
@@ -74,8 +76,6 @@ const QString kHeaderStart = QStringLiteral("Record_ID\t");
 struct PluProgram {
     PluProgram()
     {
-        SourceFileName.clear();
-        TargetFileName.clear();
         form1 = std::make_unique<TForm1>();
         gui::setApplicationTitle(QStringLiteral("Konwerter_OrvaR4_OrvaR7"));
         form2 = std::make_unique<TForm2>();
@@ -88,12 +88,6 @@ struct PluProgram {
     {
         return {{"otwórz", form1->otworz}, {"zapisz", form1->zapisz}, {"koniec", form1->koniec}};
     }
-    WindowState state() const
-    {
-        return {QString::fromStdString(SourceFileName), QString::fromStdString(TargetFileName),
-                form1->Label1->text(), form1->Label2->text(), form1->isVisible()};
-    }
-
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 };
@@ -141,107 +135,6 @@ private slots:
         folder.reset();
     }
 
-    void stateTable_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<WindowState>("expected");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::addColumn<QStringList>("filesAfter");
-
-        const QString msgNoFile = QStringLiteral("Nie wybrano pliku");
-        const QString msgNoSource = QStringLiteral("Nie wybrano pliku źródłowego");
-        const QString noSourceLabel = QStringLiteral("Nie wybrano pliku źródłowego. ");
-        const QString noTargetLabel = QStringLiteral("Nie wybrano pliku docelowego. ");
-        const QString chosen = QStringLiteral("Plik do konwersji: {good}");
-        const QString working = QStringLiteral("Przetwarzanie pliku: {good}");
-        const QString saved = QStringLiteral("Plik zapisano jako:    {out}");
-        const QStringList inputs{"good", "bad", "long"};
-        const auto plus = [&](QStringList more) { return inputs + more; };
-
-        QTest::newRow("start") << QStringList{} << WindowState{"", "", "", "", true} << QStringList{}
-                               << inputs;
-        QTest::newRow("otwórz, file chosen")
-            << QStringList{"otwórz good"} << WindowState{"{good}", "", chosen, "", true} << QStringList{}
-            << inputs;
-        QTest::newRow("otwórz, cancelled at start")
-            << QStringList{"otwórz cancel"} << WindowState{"", "", noSourceLabel, "", true}
-            << QStringList{msgNoFile} << inputs;
-        QTest::newRow("otwórz cancelled after a choice, then zapisz")
-            << QStringList{"otwórz good", "otwórz cancel", "zapisz out"}
-            << WindowState{"", "", noSourceLabel, "", true} << QStringList{msgNoFile, msgNoSource} << inputs;
-        QTest::newRow("otwórz cancelled keeps Label2 and the target")
-            << QStringList{"otwórz good", "zapisz out", "otwórz cancel"}
-            << WindowState{"", "{out}", noSourceLabel, saved, true} << QStringList{msgNoFile}
-            << plus({"out"});
-        QTest::newRow("zapisz, cancelled")
-            << QStringList{"otwórz good", "zapisz cancel"} << WindowState{"{good}", "", chosen, noTargetLabel, true}
-            << QStringList{msgNoFile} << inputs;
-        QTest::newRow("zapisz cancelled after a conversion")
-            << QStringList{"otwórz good", "zapisz out", "zapisz cancel"}
-            << WindowState{"{good}", "", working, noTargetLabel, true} << QStringList{msgNoFile}
-            << plus({"out"});
-        QTest::newRow("zapisz before otwórz")
-            << QStringList{"zapisz out"} << WindowState{"", "", "", "", true} << QStringList{msgNoSource}
-            << inputs;
-        QTest::newRow("zapisz without source keeps the old target and labels")
-            << QStringList{"otwórz good", "zapisz out", "otwórz cancel", "zapisz out2"}
-            << WindowState{"", "{out}", noSourceLabel, saved, true} << QStringList{msgNoFile, msgNoSource}
-            << plus({"out"});
-        QTest::newRow("zapisz, conversion returned")
-            << QStringList{"otwórz good", "zapisz out"} << WindowState{"{good}", "{out}", working, saved, true}
-            << QStringList{} << plus({"out"});
-        QTest::newRow("zapisz twice converts the same source twice")
-            << QStringList{"otwórz good", "zapisz out", "zapisz out2"}
-            << WindowState{"{good}", "{out2}", working, "Plik zapisano jako:    {out2}", true} << QStringList{}
-            << plus({"out", "out2"});
-        QTest::newRow("source out of sequence: message, then saved")
-            << QStringList{"otwórz bad", "zapisz out"}
-            << WindowState{"{bad}", "{out}", "Przetwarzanie pliku: {bad}", saved, true}
-            << QStringList{QString::fromUtf8(plu::kSequenceMessage.data())} << plus({"out"});
-        QTest::newRow("zapisz, conversion failed: source deleted, OK")
-            << QStringList{"otwórz good", "usuń good", "zapisz out"}
-            << WindowState{"{good}", "{out}", working, "", true} << QStringList{"{error:open:ENOENT:good}"}
-            << QStringList{"bad", "long"};
-        QTest::newRow("after OK on the error box the window goes on working")
-            << QStringList{"otwórz missing", "zapisz out", "otwórz good", "zapisz out"}
-            << WindowState{"{good}", "{out}", working, saved, true}
-            << QStringList{"{error:open:ENOENT:missing}"} << plus({"out"});
-        QTest::newRow("target is the source: refused, source kept")
-            << QStringList{"otwórz good", "zapisz good"} << WindowState{"{good}", "{good}", working, "", true}
-            << QStringList{"{error:create:EACCES:good}"} << inputs;
-        QTest::newRow("long paths with Polish letters")
-            << QStringList{"otwórz long", "zapisz outlong"}
-            << WindowState{"{long}", "{outlong}", "Przetwarzanie pliku: {long}",
-                           "Plik zapisano jako:    {outlong}", true}
-            << QStringList{} << plus({"outlong"});
-        QTest::newRow("main window closing by koniec")
-            << QStringList{"otwórz good", "zapisz out", "koniec"}
-            << WindowState{"{good}", "{out}", "Dziękuję", saved, false} << QStringList{} << plus({"out"});
-        QTest::newRow("main window closing by its close box")
-            << QStringList{"otwórz good", "zamknij"} << WindowState{"{good}", "", "Dziękuję", "", false}
-            << QStringList{} << inputs;
-    }
-
-    void stateTable()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(WindowState, expected);
-        QFETCH(QStringList, boxes);
-        QFETCH(QStringList, filesAfter);
-
-        playSteps(steps, *files, *user, program->commands(), *program->form1);
-        QCoreApplication::sendPostedEvents(); // a close request posted by "koniec"
-
-        QCOMPARE(user->surprises, QStringList{});
-        QCOMPARE(program->state(), files->expand(expected));
-        QCOMPARE(user->boxTexts(), files->expand(boxes));
-        filesAfter.sort();
-        QCOMPARE(files->existing(), filesAfter);
-        for (const QString& name : filesAfter)
-            if (name.startsWith(QLatin1String("out")))
-                QVERIFY(files->read(name).startsWith(kHeaderStart));
-    }
-
     void koniecClosesTheWindowLaterThroughTheEventLoop()
     {
         TForm1& form = *program->form1;
@@ -276,33 +169,15 @@ private slots:
         QVERIFY(box.text.contains(files->path("missing")));
     }
 
-    void sequenceMessageComesWhileTheConversionWaits()
-    {
-        // The box is up before the run has finished: the target is not in place yet.
-        bool targetExistedAtMessage = true;
-        gui::setModalHook([&](QDialog& dialog) {
-            if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
-                fileDialog->selectFile(fileDialog->acceptMode() == QFileDialog::AcceptOpen
-                                           ? files->path("bad")
-                                           : files->path("out"));
-                return int(QDialog::Accepted);
-            }
-            targetExistedAtMessage = std::filesystem::exists(files->path("out").toStdString());
-            return int(QMessageBox::Ok);
-        });
-        program->form1->otworz->trigger();
-        program->form1->zapisz->trigger();
-        QVERIFY(!targetExistedAtMessage);
-        QVERIFY(files->read("out").startsWith(kHeaderStart));
-    }
-
     void windowLayout()
     {
         TForm1& form = *program->form1;
         QCOMPARE(form.windowTitle(), QStringLiteral("Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"));
         QCOMPARE(form.pos(), QPoint(317, 127));
         QCOMPARE(form.centralWidget()->size(), QSize(600, 100));
-        QCOMPARE(form.width(), 600);
+        QCOMPARE(form.size(), QSize(600, 120)); // the menu bar included
+        QCOMPARE(form.MainMenu1->height(), 20);
+        QCOMPARE(form.centralWidget()->y(), 20);
         QCOMPARE(form.Label1->pos(), QPoint(16, 16));
         QCOMPARE(form.Label2->pos(), QPoint(16, 48));
         QCOMPARE(form.Label1->parentWidget(), form.centralWidget());
@@ -350,23 +225,13 @@ private slots:
         QVERIFY(save.confirmsOverwrite);
     }
 
-    void dialogsOfferTheNameLastChosen()
-    {
-        playSteps({"otwórz good", "zapisz out", "otwórz cancel", "otwórz bad", "zapisz cancel"}, *files, *user,
-                  program->commands(), *program->form1);
-        QCOMPARE(user->dialogs.size(), 5);
-        QCOMPARE(user->dialogs[2].offeredName, files->path("good"));
-        QCOMPARE(user->dialogs[3].offeredName, files->path("good")); // a cancel forgets nothing
-        QCOMPARE(user->dialogs[4].offeredName, files->path("out"));
-    }
-
     // The real save dialog: a name without extension gets ".000", and an
     // existing file is only replaced after the user agreed.
     void saveDialogAddsSuffixAndAsksBeforeReplacing()
     {
         writeFile(files->path("out").toStdString(), "stara tabela");
         user.reset(); // the real dialog this time
-        SourceFileName = files->path("good").toStdString();
+        program->form1->logic.SourceFileName = files->path("good").toStdString();
         const QString typedName = files->path("out").section(QLatin1Char('/'), 0, -2) + QStringLiteral("/nowa tabela");
         bool asked = false;
 
@@ -383,9 +248,10 @@ private slots:
 
         QVERIFY(script.finished());
         QVERIFY(asked);
-        QCOMPARE(QString::fromStdString(TargetFileName), typedName + QStringLiteral(".000"));
+        const std::string& target = program->form1->logic.TargetFileName;
+        QCOMPARE(QString::fromStdString(target), typedName + QStringLiteral(".000"));
         QCOMPARE(files->read("out"), QStringLiteral("stara tabela"));
-        QVERIFY(QString::fromStdString(readFile(TargetFileName)).startsWith(kHeaderStart));
+        QVERIFY(QString::fromStdString(readFile(target)).startsWith(kHeaderStart));
     }
 
     void helpWindowSettingsAndText()

@@ -1,0 +1,67 @@
+#include "ctx_window.h"
+
+#include "section_file.h"
+
+namespace ctx {
+
+namespace {
+
+using Command = window::MenuCommand<MainWindowLogic>;
+
+constexpr Command kMenu[] = {
+    {"MenuItem5", "otwórz", &MainWindowLogic::OpenDialog1SelectionChange},
+    {"MenuItem4", "koniec", &MainWindowLogic::MenuItem4Click},
+};
+
+// The folder the dialog starts in when it exists (a network drive in the
+// shops the program was made for); elsewhere the system picks one.
+constexpr const char* kSourceFolder = "M:\\";
+
+} // namespace
+
+MainWindowLogic::MainWindowLogic(window::Port& port)
+    : OpenDialog1{.kind = window::FileDialog::Kind::Open,
+                  .fileName = "",
+                  .filter = "pliki DorinK61|*.ctx|wszystkie pliki|*.*",
+                  .initialFolder = kSourceFolder,
+                  .defaultExtension = "",
+                  .confirmOverwrite = false}
+    , port_(port)
+{
+    FormCreate();
+}
+
+std::span<const Command> MainWindowLogic::menu() { return kMenu; }
+
+void MainWindowLogic::choose(const Command& command)
+{
+    window::runCommand(port_, [&] { (this->*command.handler)(); });
+}
+
+void MainWindowLogic::FormCreate() {}
+
+void MainWindowLogic::OpenDialog1SelectionChange()
+{
+    const auto chosen = port_.chooseFile(OpenDialog1);
+    if (!chosen)
+        return; // nothing chosen, nothing said
+    OpenDialog1.fileName = *chosen;
+    SourceFileName = *chosen;
+    port_.setLabel(window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
+    port_.setLabel(window::Label::Label2, "");
+    ConvertSectionFile();
+    port_.setLabel(window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
+}
+
+void MainWindowLogic::MenuItem4Click()
+{
+    port_.setLabel(window::Label::Label1, "Dziękuję");
+    port_.closeMainWindowLater();
+}
+
+// Closing the main window ends the program; the close is never refused.
+void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
+
+void MainWindowLogic::ConvertSectionFile() { convertSectionFile(SourceFileName, TargetFileName); }
+
+} // namespace ctx

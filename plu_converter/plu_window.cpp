@@ -1,0 +1,124 @@
+#include "plu_window.h"
+
+#include "plu_table.h"
+
+namespace plu {
+
+const std::array<std::string_view, 15> kHelpLines{
+    "     Konwerter umożliwia wczytanie do kasy ORVA-R7 bazy danych kasy ORVA-R4 (Tellar ver.5.09)",
+    "      ",
+    "      W celu konwersji bazy PLU należy:",
+    "      - utworzyć w programie Tellar ver.5.09 nowy projekt dla kasy ORVA-R7;",
+    "      - jeżeli kasa ORVA-R7 ma inne ustawienia, które mają pozostać zachowane, odczytać zaprogramowanie kasy;",
+    "      - zamknąc program Tellar;",
+    "      - uruchomić konwerter;",
+    "      - poleceniem \"otwórz\" wybrać plik bazy danych PLU kasy ORVA-R4, który ma zostać skonwertowany;",
+    "      - poleceniem \"zapisz\" wybrać docelowy plik bazy danych PLU kasy ORVA-R7;",
+    "      - zamknąć program konwertera.",
+    "      ",
+    "      Ze względu na różne możliwości techniczne kas ORVA-R4 i ORVA-R7:",
+    "      - kody o numerach 1981..2000 są pomijane;",
+    "      - przypisane opakowania zwrotne o numerach 31..50 są pomijane;",
+    "      - wszelkie ustawienia nie mające odpowiednika w kasie ORVA-R7 są ignorowane.   ",
+};
+
+namespace {
+
+using Command = window::MenuCommand<MainWindowLogic>;
+
+constexpr Command kMenu[] = {
+    {"otworz", "otwórz", &MainWindowLogic::otworzClick},
+    {"zapisz", "zapisz", &MainWindowLogic::zapiszClick},
+    {"koniec", "koniec", &MainWindowLogic::koniecClick},
+    {"pomoc", "pomoc", &MainWindowLogic::pomocClick},
+};
+
+constexpr const char* kFilter = "pliki PLU ORVA-R4|*.000|wszystkie pliki|*.*";
+constexpr const char* kPresetName = "PLU.000";
+// The folder the open dialog starts in when it exists (a network drive in
+// the shops the program was made for); elsewhere the system picks one.
+constexpr const char* kSourceFolder = "M:\\";
+
+} // namespace
+
+MainWindowLogic::MainWindowLogic(Port& port)
+    : OpenDialog1{.kind = window::FileDialog::Kind::Open,
+                  .fileName = kPresetName,
+                  .filter = kFilter,
+                  .initialFolder = kSourceFolder,
+                  .defaultExtension = "",
+                  .confirmOverwrite = false}
+    , SaveDialog2{.kind = window::FileDialog::Kind::Save,
+                  .fileName = kPresetName,
+                  .filter = kFilter,
+                  .initialFolder = "",
+                  .defaultExtension = "000",
+                  .confirmOverwrite = true}
+    , port_(port)
+{
+    FormCreate();
+}
+
+std::span<const Command> MainWindowLogic::menu() { return kMenu; }
+
+void MainWindowLogic::choose(const Command& command)
+{
+    window::runCommand(port_, [&] { (this->*command.handler)(); });
+}
+
+void MainWindowLogic::FormCreate() {}
+
+void MainWindowLogic::otworzClick()
+{
+    if (const auto chosen = port_.chooseFile(OpenDialog1)) {
+        OpenDialog1.fileName = *chosen;
+        SourceFileName = *chosen;
+        port_.setLabel(window::Label::Label1, "Plik do konwersji: " + SourceFileName);
+        port_.setLabel(window::Label::Label2, "");
+        return;
+    }
+    port_.showMessage("Nie wybrano pliku");
+    SourceFileName.clear();
+    port_.setLabel(window::Label::Label1, "Nie wybrano pliku źródłowego. ");
+}
+
+void MainWindowLogic::zapiszClick()
+{
+    // The dialog comes first, even when no source has been chosen yet.
+    const auto chosen = port_.chooseFile(SaveDialog2);
+    if (!chosen) {
+        port_.showMessage("Nie wybrano pliku");
+        TargetFileName.clear();
+        port_.setLabel(window::Label::Label2, "Nie wybrano pliku docelowego. ");
+        return;
+    }
+    SaveDialog2.fileName = *chosen;
+    if (SourceFileName.empty()) {
+        port_.showMessage("Nie wybrano pliku źródłowego");
+        return;
+    }
+    TargetFileName = *chosen;
+    port_.setLabel(window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
+    port_.setLabel(window::Label::Label2, "");
+    ConvertPluDatabase();
+    port_.setLabel(window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
+}
+
+void MainWindowLogic::koniecClick()
+{
+    port_.setLabel(window::Label::Label1, "Dziękuję");
+    port_.closeMainWindowLater();
+}
+
+void MainWindowLogic::pomocClick() { port_.showHelp(); }
+
+// Closing the main window ends the program; the close is never refused.
+void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
+
+void MainWindowLogic::ConvertPluDatabase()
+{
+    convertPluFile(SourceFileName, TargetFileName,
+                   [this](std::string_view message) { port_.showMessage(message); });
+}
+
+} // namespace plu

@@ -1,0 +1,671 @@
+// The menu commands of both window programs as event sequences against a
+// scripted screen: what the two file names and the two labels hold after
+// each sequence, which boxes came up, and which files exist afterwards. The
+// conversions run on real files in a scratch folder.
+#include "commands.h"
+#include "io_error.h"
+#include "plu_table.h"
+#include "scripted_port.h"
+#include "section_file.h"
+#include "test_files.h"
+#include "plu_window.h"
+#include "ctx_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+struct FileRole {
+    std::string fileName;
+    std::optional<std::string> content; // present: created before the sequence
+};
+using FileCast = std::map<std::string, FileRole>;
+
+// The files of a sequence, by short role names, in a scratch folder.
+class ScenarioFiles {
+public:
+    explicit ScenarioFiles(FileCast cast)
+        : cast_(std::move(cast))
+    {
+        for (const auto& [role, file] : cast_)
+            if (file.content)
+                writeFile(path(role), *file.content);
+    }
+
+    std::string path(const std::string& role) const { return folder_.file(cast_.at(role).fileName); }
+
+    // Roles whose files exist, sorted; a file of no role is listed by its name.
+    std::vector<std::string> existing() const
+    {
+        std::vector<std::string> roles;
+        for (const std::string& name : folder_.entries()) {
+            const auto role = std::find_if(cast_.begin(), cast_.end(),
+                                           [&](const auto& entry) { return entry.second.fileName == name; });
+            roles.push_back(role == cast_.end() ? name : role->first);
+        }
+        std::sort(roles.begin(), roles.end());
+        return roles;
+    }
+
+    // "{role}" becomes the role's path; "{error:open|create:ENOENT|EACCES:role}"
+    // the error box entry for that failure.
+    std::string expand(std::string text) const
+    {
+        for (std::size_t start; (start = text.find('{')) != std::string::npos;) {
+            const std::size_t end = text.find('}', start);
+            const std::string inner = text.substr(start + 1, end - start - 1);
+            text.replace(start, end - start + 1, inner.starts_with("error:") ? errorEntry(inner) : path(inner));
+        }
+        return text;
+    }
+    std::vector<std::string> expand(std::vector<std::string> texts) const
+    {
+        for (std::string& text : texts)
+            text = expand(text);
+        return texts;
+    }
+
+private:
+    std::string errorEntry(const std::string& spec) const
+    {
+        std::istringstream parts(spec);
+        std::string error, operation, number, role;
+        std::getline(parts, error, ':');
+        std::getline(parts, operation, ':');
+        std::getline(parts, number, ':');
+        std::getline(parts, role, ':');
+        const int errorNumber = number == "ENOENT" ? ENOENT : EACCES;
+        const FileOperation kind = operation == "open" ? FileOperation::Open : FileOperation::Create;
+        return "błąd: " + std::string(IoError(errorNumber, kind, path(role)).what());
+    }
+
+    ScratchFolder folder_;
+    FileCast cast_;
+};
+
+// The two names and the two labels of a main window, and whether it is open.
+struct WindowState {
+    std::string source, target, label1, label2;
+    bool open = true;
+    bool operator==(const WindowState&) const = default;
+};
+
+void PrintTo(const WindowState& state, std::ostream* out)
+{
+    *out << "{source \"" << state.source << "\", target \"" << state.target << "\", Label1 \"" << state.label1
+         << "\", Label2 \"" << state.label2 << "\", " << (state.open ? "open" : "closed") << "}";
+}
+
+struct Sequence {
+    std::string name;
+    std::vector<std::string> steps;
+    WindowState expected;
+    std::vector<std::string> boxes;
+    std::vector<std::string> filesAfter;
+};
+
+void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
+
+std::string testName(const ::testing::TestParamInfo<Sequence>& info)
+{
+    std::string name;
+    for (const char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// Plays steps against a window logic and its scripted screen:
+// "<command> ROLE" (the command's dialog answers with the role's file),
+// "<command> cancel", "<command>" (a command without a dialog), "usuń ROLE"
+// (deletes the file), "błąd anuluj" (the next error box is answered Cancel),
+// "zamknij" (the close box). A close request is taken up after the command
+// that posted it, as the event loop would; nothing runs after the program ended.
+template <typename Logic>
+class Player {
+public:
+    Player(Logic& logic, ScriptedPort& port, const ScenarioFiles& files)
+        : logic_(logic), port_(port), files_(files)
+    {
+    }
+
+    void play(const std::vector<std::string>& steps)
+    {
+        for (const std::string& step : steps) {
+            if (port_.ended || !open)
+                return;
+            playStep(step);
+            if (port_.closeRequested && !port_.ended)
+                close();
+        }
+    }
+
+    bool open = true;
+
+private:
+    void playStep(const std::string& step)
+    {
+        const std::size_t space = step.find(' ');
+        const std::string verb = step.substr(0, space);
+        const std::string object = space == std::string::npos ? "" : step.substr(space + 1);
+        if (verb == "usuń")
+            std::filesystem::remove(files_.path(object));
+        else if (step == "błąd anuluj")
+            port_.willCancelNextError();
+        else if (verb == "zamknij")
+            close();
+        else
+            runCommand(verb, object);
+    }
+
+    void runCommand(const std::string& caption, const std::string& object)
+    {
+        if (object == "cancel")
+            port_.willCancel();
+        else if (!object.empty())
+            port_.willChoose(files_.path(object));
+        const auto menu = Logic::menu();
+        const auto command = std::find_if(menu.begin(), menu.end(), [&](const auto& c) { return c.caption == caption; });
+        ASSERT_NE(command, menu.end()) << "no menu command \"" << caption << "\"";
+        logic_.choose(*command);
+    }
+
+    void close()
+    {
+        port_.closeRequested = false;
+        logic_.FormClose();
+        open = false;
+    }
+
+    Logic& logic_;
+    ScriptedPort& port_;
+    const ScenarioFiles& files_;
+};
+
+// ---------------------------------------------------------------- plu_converter
+
+std::string pluRecords(std::initializer_list<unsigned> numbers)
+{
+    std::string bytes;
+    for (unsigned number : numbers)
+        bytes += pluRecord(number);
+    return bytes;
+}
+
+// "long" and "outlong" have paths well over 120 bytes with Polish letters.
+const FileCast kPluFiles{
+    {"good", {"źródło ąę.000", pluRecords({1, 2})}},
+    {"bad", {"zły.000", pluRecords({2, 3})}},
+    {"long",
+     {"baza PLU kasy ORVA-R4 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, żółć "
+      "gęślą jaźń.000",
+      pluRecords({1})}},
+    {"missing", {"nie ma takiego pliku.000", std::nullopt}},
+    {"out", {"wynik.txt", std::nullopt}},
+    {"out2", {"wynik 2.txt", std::nullopt}},
+    {"outlong",
+     {"tabela PLU dla kasy ORVA-R7 przygotowana w grudniu dla sklepu przy ulicy Źródlanej w Łodzi, "
+      "zażółć gęślą jaźń.txt",
+      std::nullopt}},
+};
+
+const std::string kHeaderStart = "Record_ID\t";
+
+class PluWindowLogic : public ::testing::TestWithParam<Sequence> {
+protected:
+    void TearDown() override { port.expectAllAnswersUsed(); }
+
+    WindowState state() const
+    {
+        return {logic.SourceFileName, logic.TargetFileName, port.label1, port.label2, player.open};
+    }
+
+    ScenarioFiles files{kPluFiles};
+    ScriptedPort port;
+    plu::MainWindowLogic logic{port};
+    Player<plu::MainWindowLogic> player{logic, port, files};
+};
+
+TEST_P(PluWindowLogic, StateAfterSequence)
+{
+    const Sequence& sequence = GetParam();
+    player.play(sequence.steps);
+
+    EXPECT_EQ(state(), (WindowState{files.expand(sequence.expected.source), files.expand(sequence.expected.target),
+                                    files.expand(sequence.expected.label1), files.expand(sequence.expected.label2),
+                                    sequence.expected.open}));
+    EXPECT_EQ(port.boxes, files.expand(sequence.boxes));
+    std::vector<std::string> filesAfter = sequence.filesAfter;
+    std::sort(filesAfter.begin(), filesAfter.end());
+    EXPECT_EQ(files.existing(), filesAfter);
+    for (const std::string& role : filesAfter) {
+        if (role.starts_with("out")) {
+            EXPECT_TRUE(readFile(files.path(role)).starts_with(kHeaderStart)) << role;
+        }
+    }
+}
+
+const std::string kNoFile = "Nie wybrano pliku";
+const std::string kNoSource = "Nie wybrano pliku źródłowego";
+const std::string kNoSourceLabel = "Nie wybrano pliku źródłowego. ";
+const std::string kNoTargetLabel = "Nie wybrano pliku docelowego. ";
+const std::string kChosen = "Plik do konwersji: {good}";
+const std::string kWorking = "Przetwarzanie pliku: {good}";
+const std::string kSaved = "Plik zapisano jako:    {out}";
+const std::vector<std::string> kInputs{"good", "bad", "long"};
+
+std::vector<std::string> inputsAnd(std::vector<std::string> more)
+{
+    more.insert(more.end(), kInputs.begin(), kInputs.end());
+    return more;
+}
+
+// Rows that empty Label2 start from a state in which it holds text, so a
+// missing clear shows.
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PluWindowLogic,
+    ::testing::Values(
+        Sequence{"start", {}, {"", "", "", "", true}, {}, kInputs},
+        Sequence{"otworz chosen clears Label2",
+                 {"zapisz cancel", "otwórz good"},
+                 {"{good}", "", kChosen, "", true},
+                 {kNoFile},
+                 kInputs},
+        Sequence{"otworz cancelled at start", {"otwórz cancel"}, {"", "", kNoSourceLabel, "", true}, {kNoFile}, kInputs},
+        Sequence{"otworz cancelled after a choice then zapisz",
+                 {"otwórz good", "otwórz cancel", "zapisz out"},
+                 {"", "", kNoSourceLabel, "", true},
+                 {kNoFile, kNoSource},
+                 kInputs},
+        Sequence{"otworz cancelled keeps Label2 and the target",
+                 {"otwórz good", "zapisz out", "otwórz cancel"},
+                 {"", "{out}", kNoSourceLabel, kSaved, true},
+                 {kNoFile},
+                 inputsAnd({"out"})},
+        Sequence{"zapisz cancelled",
+                 {"otwórz good", "zapisz cancel"},
+                 {"{good}", "", kChosen, kNoTargetLabel, true},
+                 {kNoFile},
+                 kInputs},
+        Sequence{"zapisz cancelled after a conversion",
+                 {"otwórz good", "zapisz out", "zapisz cancel"},
+                 {"{good}", "", kWorking, kNoTargetLabel, true},
+                 {kNoFile},
+                 inputsAnd({"out"})},
+        Sequence{"zapisz before otworz", {"zapisz out"}, {"", "", "", "", true}, {kNoSource}, kInputs},
+        Sequence{"zapisz without source keeps the old target and labels",
+                 {"otwórz good", "zapisz out", "otwórz cancel", "zapisz out2"},
+                 {"", "{out}", kNoSourceLabel, kSaved, true},
+                 {kNoFile, kNoSource},
+                 inputsAnd({"out"})},
+        Sequence{"zapisz conversion returned",
+                 {"otwórz good", "zapisz out"},
+                 {"{good}", "{out}", kWorking, kSaved, true},
+                 {},
+                 inputsAnd({"out"})},
+        Sequence{"zapisz twice converts the same source twice",
+                 {"otwórz good", "zapisz out", "zapisz out2"},
+                 {"{good}", "{out2}", kWorking, "Plik zapisano jako:    {out2}", true},
+                 {},
+                 inputsAnd({"out", "out2"})},
+        Sequence{"source out of sequence message then saved",
+                 {"otwórz bad", "zapisz out"},
+                 {"{bad}", "{out}", "Przetwarzanie pliku: {bad}", kSaved, true},
+                 {std::string(plu::kSequenceMessage)},
+                 inputsAnd({"out"})},
+        Sequence{"conversion failed source deleted OK clears Label2",
+                 {"otwórz good", "zapisz cancel", "usuń good", "zapisz out"},
+                 {"{good}", "{out}", kWorking, "", true},
+                 {kNoFile, "{error:open:ENOENT:good}"},
+                 {"bad", "long"}},
+        Sequence{"after OK on the error box the window goes on working",
+                 {"otwórz missing", "zapisz out", "otwórz good", "zapisz out"},
+                 {"{good}", "{out}", kWorking, kSaved, true},
+                 {"{error:open:ENOENT:missing}"},
+                 inputsAnd({"out"})},
+        Sequence{"target is the source refused and source kept",
+                 {"otwórz good", "zapisz good"},
+                 {"{good}", "{good}", kWorking, "", true},
+                 {"{error:create:EACCES:good}"},
+                 kInputs},
+        Sequence{"error box Cancel ends the program",
+                 {"otwórz missing", "błąd anuluj", "zapisz out", "otwórz good"},
+                 {"{missing}", "{out}", "Przetwarzanie pliku: {missing}", "", true},
+                 {"{error:open:ENOENT:missing}"},
+                 kInputs},
+        Sequence{"long paths with Polish letters",
+                 {"otwórz long", "zapisz outlong"},
+                 {"{long}", "{outlong}", "Przetwarzanie pliku: {long}", "Plik zapisano jako:    {outlong}", true},
+                 {},
+                 inputsAnd({"outlong"})},
+        Sequence{"koniec closes the window",
+                 {"otwórz good", "zapisz out", "koniec"},
+                 {"{good}", "{out}", "Dziękuję", kSaved, false},
+                 {},
+                 inputsAnd({"out"})},
+        Sequence{"close box", {"otwórz good", "zamknij"}, {"{good}", "", "Dziękuję", "", false}, {}, kInputs}),
+    testName);
+
+TEST(PluWindowLogicCommands, ErrorBoxCancelEndsTheProgramWithNothingMoreDone)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz missing", "błąd anuluj", "zapisz out", "otwórz good"});
+    EXPECT_TRUE(port.ended);
+    EXPECT_EQ(port.dialogs.size(), 2u); // the last "otwórz" never ran
+    port.expectAllAnswersUsed();
+}
+
+TEST(PluWindowLogicCommands, KoniecAsksToCloseLaterAndClosingSaysThankYou)
+{
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    logic.koniecClick();
+    EXPECT_TRUE(port.closeRequested);
+    EXPECT_EQ(port.label1, "Dziękuję");
+    EXPECT_FALSE(port.ended); // the window closes through the event loop, not at once
+}
+
+TEST(PluWindowLogicCommands, PomocShowsTheHelpWindow)
+{
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    logic.choose(plu::MainWindowLogic::menu()[3]);
+    EXPECT_EQ(port.helpShown, 1);
+    EXPECT_TRUE(port.labelChanges.empty());
+}
+
+TEST(PluWindowLogicCommands, MenuCommandsInOrder)
+{
+    std::vector<std::string> captions, names;
+    for (const auto& command : plu::MainWindowLogic::menu()) {
+        captions.emplace_back(command.caption);
+        names.emplace_back(command.name);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "zapisz", "koniec", "pomoc"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"otworz", "zapisz", "koniec", "pomoc"}));
+}
+
+TEST(PluWindowLogicCommands, DialogSettings)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz good", "zapisz out"});
+    ASSERT_EQ(port.dialogs.size(), 2u);
+    const std::string filter = "pliki PLU ORVA-R4|*.000|wszystkie pliki|*.*";
+
+    const window::FileDialog& open = port.dialogs[0];
+    EXPECT_EQ(open.kind, window::FileDialog::Kind::Open);
+    EXPECT_EQ(open.fileName, "PLU.000");
+    EXPECT_EQ(open.filter, filter);
+    EXPECT_EQ(open.defaultExtension, "");
+    EXPECT_FALSE(open.initialFolder.empty());
+
+    const window::FileDialog& save = port.dialogs[1];
+    EXPECT_EQ(save.kind, window::FileDialog::Kind::Save);
+    EXPECT_EQ(save.fileName, "PLU.000");
+    EXPECT_EQ(save.filter, filter);
+    EXPECT_EQ(save.defaultExtension, "000");
+    EXPECT_TRUE(save.confirmOverwrite);
+    EXPECT_TRUE(save.initialFolder.empty());
+}
+
+TEST(PluWindowLogicCommands, DialogsOfferTheNameLastChosen)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz good", "zapisz out", "otwórz cancel", "otwórz bad", "zapisz cancel", "zapisz out2"});
+    ASSERT_EQ(port.dialogs.size(), 6u);
+    EXPECT_EQ(port.dialogs[2].fileName, files.path("good"));
+    EXPECT_EQ(port.dialogs[3].fileName, files.path("good")); // a cancel forgets nothing
+    EXPECT_EQ(port.dialogs[4].fileName, files.path("out"));
+    EXPECT_EQ(port.dialogs[5].fileName, files.path("out"));
+}
+
+TEST(PluWindowLogicCommands, SequenceMessageComesWhileTheConversionWaits)
+{
+    // The box is up before the run has finished: the target is not in place yet.
+    struct WatchingPort : ScriptedPort {
+        std::string target;
+        bool targetExistedAtMessage = true;
+        void showMessage(std::string_view text) override
+        {
+            targetExistedAtMessage = std::filesystem::exists(target);
+            ScriptedPort::showMessage(text);
+        }
+    };
+    ScenarioFiles files(kPluFiles);
+    WatchingPort port;
+    port.target = files.path("out");
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz bad", "zapisz out"});
+    EXPECT_FALSE(port.targetExistedAtMessage);
+    EXPECT_TRUE(readFile(files.path("out")).starts_with(kHeaderStart));
+}
+
+TEST(PluWindowLogicCommands, ZapiszEmptiesLabel2BeforeConvertingAndFillsItAfter)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz good", "zapisz out"});
+    EXPECT_EQ(port.labelChanges, files.expand(std::vector<std::string>{
+                                     "Label1 := Plik do konwersji: {good}", "Label2 := ",
+                                     "Label1 := Przetwarzanie pliku: {good}", "Label2 := ",
+                                     "Label2 := Plik zapisano jako:    {out}"}));
+}
+
+// ---------------------------------------------------------------- ctx_converter
+
+const std::string kSection = "[Grupy]\r\n01Napoje\r\n";
+
+std::string convertedSection()
+{
+    MemorySource source(kSection);
+    StringSink target;
+    ctx::convertSections(source, target);
+    return target.text();
+}
+
+// Sources and the targets the conversion names after them.
+const FileCast kCtxFiles{
+    {"src", {"baza ąę.ctx", kSection}},
+    {"srcK63", {"baza ąę_K63.ctx", std::nullopt}},
+    {"old", {"stara.ctx", kSection}},
+    {"oldK63", {"stara_K63.ctx", std::string("poprzednia wersja")}},
+    {"long",
+     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
+      "żółć gęślą jaźń.ctx",
+      kSection}},
+    {"longK63",
+     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
+      "żółć gęślą jaźń_K63.ctx",
+      std::nullopt}},
+    {"missing", {"nie ma.ctx", std::nullopt}},
+    {"missingK63", {"nie ma_K63.ctx", std::nullopt}},
+};
+
+class CtxWindowLogic : public ::testing::TestWithParam<Sequence> {
+protected:
+    void TearDown() override { port.expectAllAnswersUsed(); }
+
+    WindowState state() const
+    {
+        return {logic.SourceFileName, logic.TargetFileName, port.label1, port.label2, player.open};
+    }
+
+    ScenarioFiles files{kCtxFiles};
+    ScriptedPort port;
+    ctx::MainWindowLogic logic{port};
+    Player<ctx::MainWindowLogic> player{logic, port, files};
+};
+
+TEST_P(CtxWindowLogic, StateAfterSequence)
+{
+    const Sequence& sequence = GetParam();
+    player.play(sequence.steps);
+
+    EXPECT_EQ(state(), (WindowState{files.expand(sequence.expected.source), files.expand(sequence.expected.target),
+                                    files.expand(sequence.expected.label1), files.expand(sequence.expected.label2),
+                                    sequence.expected.open}));
+    EXPECT_EQ(port.boxes, files.expand(sequence.boxes));
+    std::vector<std::string> filesAfter = sequence.filesAfter;
+    std::sort(filesAfter.begin(), filesAfter.end());
+    EXPECT_EQ(files.existing(), filesAfter);
+    // Every source converted in the sequence has its converted target beside it.
+    for (const std::string& step : sequence.steps) {
+        const std::string target = step.substr(step.find(' ') + 1) + "K63";
+        if (step.starts_with("otwórz ") && std::count(filesAfter.begin(), filesAfter.end(), target)) {
+            EXPECT_EQ(readFile(files.path(target)), convertedSection()) << target;
+        }
+    }
+}
+
+const std::string kCtxWorking = "Przetwarzanie pliku: {src}";
+const std::string kCtxSaved = "Plik zapisano jako:    {srcK63}";
+const std::vector<std::string> kCtxInputs{"src", "old", "oldK63", "long"};
+
+std::vector<std::string> ctxInputsAnd(std::vector<std::string> more)
+{
+    more.insert(more.end(), kCtxInputs.begin(), kCtxInputs.end());
+    return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CtxWindowLogic,
+    ::testing::Values(
+        Sequence{"start", {}, {"", "", "", "", true}, {}, kCtxInputs},
+        Sequence{"otworz cancelled at the first use", {"otwórz cancel"}, {"", "", "", "", true}, {}, kCtxInputs},
+        Sequence{"otworz conversion returned",
+                 {"otwórz src"},
+                 {"{src}", "{srcK63}", kCtxWorking, kCtxSaved, true},
+                 {},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"otworz cancelled after a conversion",
+                 {"otwórz src", "otwórz cancel"},
+                 {"{src}", "{srcK63}", kCtxWorking, kCtxSaved, true},
+                 {},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"the same source twice",
+                 {"otwórz src", "otwórz src"},
+                 {"{src}", "{srcK63}", kCtxWorking, kCtxSaved, true},
+                 {},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"an existing target is replaced",
+                 {"otwórz old"},
+                 {"{old}", "{oldK63}", "Przetwarzanie pliku: {old}", "Plik zapisano jako:    {oldK63}", true},
+                 {},
+                 kCtxInputs},
+        Sequence{"conversion failed after a conversion clears Label2 and keeps the target name",
+                 {"otwórz src", "otwórz missing"},
+                 {"{missing}", "{srcK63}", "Przetwarzanie pliku: {missing}", "", true},
+                 {"{error:open:ENOENT:missing}"},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"after OK on the error box the window goes on working",
+                 {"otwórz missing", "otwórz src"},
+                 {"{src}", "{srcK63}", kCtxWorking, kCtxSaved, true},
+                 {"{error:open:ENOENT:missing}"},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"error box Cancel ends the program",
+                 {"błąd anuluj", "otwórz missing", "otwórz src"},
+                 {"{missing}", "", "Przetwarzanie pliku: {missing}", "", true},
+                 {"{error:open:ENOENT:missing}"},
+                 kCtxInputs},
+        Sequence{"long paths with Polish letters",
+                 {"otwórz long"},
+                 {"{long}", "{longK63}", "Przetwarzanie pliku: {long}", "Plik zapisano jako:    {longK63}", true},
+                 {},
+                 ctxInputsAnd({"longK63"})},
+        Sequence{"koniec closes the window",
+                 {"otwórz src", "koniec"},
+                 {"{src}", "{srcK63}", "Dziękuję", kCtxSaved, false},
+                 {},
+                 ctxInputsAnd({"srcK63"})},
+        Sequence{"close box", {"zamknij"}, {"", "", "Dziękuję", "", false}, {}, kCtxInputs}),
+    testName);
+
+TEST(CtxWindowLogicCommands, MenuAndDialogSettings)
+{
+    std::vector<std::string> captions, names;
+    for (const auto& command : ctx::MainWindowLogic::menu()) {
+        captions.emplace_back(command.caption);
+        names.emplace_back(command.name);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "koniec"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"MenuItem5", "MenuItem4"}));
+
+    ScenarioFiles files(kCtxFiles);
+    ScriptedPort port;
+    ctx::MainWindowLogic logic(port);
+    Player<ctx::MainWindowLogic> player(logic, port, files);
+    player.play({"otwórz src", "otwórz cancel"});
+    ASSERT_EQ(port.dialogs.size(), 2u);
+    EXPECT_EQ(port.dialogs[0].kind, window::FileDialog::Kind::Open);
+    EXPECT_EQ(port.dialogs[0].fileName, "");
+    EXPECT_EQ(port.dialogs[0].filter, "pliki DorinK61|*.ctx|wszystkie pliki|*.*");
+    EXPECT_EQ(port.dialogs[0].defaultExtension, "");
+    EXPECT_FALSE(port.dialogs[0].confirmOverwrite);
+    EXPECT_EQ(port.dialogs[1].fileName, files.path("src"));
+}
+
+// ---------------------------------------------------------------- every command
+
+// Whatever escapes a command reaches the error box in Polish; Cancel there ends the program.
+struct EscapedFailure {
+    std::string name;
+    std::exception_ptr failure;
+    std::string message;
+};
+
+void PrintTo(const EscapedFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FailureInACommand : public ::testing::TestWithParam<EscapedFailure> {};
+
+TEST_P(FailureInACommand, ReachesTheErrorBoxInPolish)
+{
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    port.willFailNextDialog(GetParam().failure);
+    logic.choose(plu::MainWindowLogic::menu()[0]);
+    EXPECT_EQ(port.boxes, std::vector<std::string>{"błąd: " + GetParam().message});
+    EXPECT_FALSE(port.ended);
+    EXPECT_TRUE(port.labelChanges.empty()); // the rest of the command did not run
+
+    port.willFailNextDialog(GetParam().failure);
+    port.willCancelNextError();
+    logic.choose(plu::MainWindowLogic::menu()[1]);
+    EXPECT_TRUE(port.ended);
+    port.expectAllAnswersUsed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureInACommand,
+    ::testing::Values(
+        EscapedFailure{"IoError", std::make_exception_ptr(IoError(ENOSPC, FileOperation::Write, "tabela.txt")),
+                       IoError(ENOSPC, FileOperation::Write, "tabela.txt").what()},
+        EscapedFailure{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()),
+                       "Za mało pamięci, by dokończyć polecenie."},
+        EscapedFailure{"SystemError",
+                       std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::io_error), "random_device")),
+                       "Nieoczekiwany błąd programu: random_device: "
+                           + std::make_error_code(std::errc::io_error).message()},
+        EscapedFailure{"NotAnException", std::make_exception_ptr(42), "Nieoczekiwany błąd programu."}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
