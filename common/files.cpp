@@ -7,7 +7,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <charconv>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,56 @@ auto checkedCall(Call which, const std::string& path, F call) -> decltype(call()
         result = call();
     } while (result == -1 && errno == EINTR);
     return result;
+}
+
+// close() is never retried: on Linux the descriptor is gone even when close
+// reports EINTR, and a second close could hit a descriptor opened meanwhile.
+// EINTR itself is no failure here, as nothing is left unwritten by then: a
+// replacing target was flushed with fsync before, and the other descriptors
+// closed here are read-only or duplicates of one that stays open.
+int closeOnce(Call which, const std::string& path, int fd)
+{
+    if (const int error = file_faults::injectedError(which, path)) {
+        ::close(fd); // a failed close releases the descriptor all the same
+        errno = error;
+        return -1;
+    }
+    const int result = ::close(fd);
+    return (result != 0 && errno == EINTR) ? 0 : result;
+}
+
+// The descriptor of this process that a name such as /dev/stdout, /dev/fd/3
+// or /proc/self/fd/3 stands for, or -1 for any other name. Such a name is a
+// stream the process already holds open (often a shell's redirection or a
+// pipe); opening it anew would start the file from its first byte again or,
+// for a pipe, fail.
+int descriptorNamedBy(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).lexically_normal().string();
+    if (name == "/dev/stdin")
+        return 0;
+    if (name == "/dev/stdout")
+        return 1;
+    if (name == "/dev/stderr")
+        return 2;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!name.starts_with(folder))
+            continue;
+        const char* digits = name.data() + folder.size();
+        const char* end = name.data() + name.size();
+        int descriptor = -1;
+        const auto [stop, error] = std::from_chars(digits, end, descriptor);
+        if (error == std::errc() && stop == end && digits != end && *digits != '+')
+            return descriptor;
+    }
+    return -1;
+}
+
+// A private duplicate of the process's descriptor `descriptor`: closing it
+// leaves the process's own stream open.
+int duplicateDescriptor(Call which, const std::string& path, int descriptor)
+{
+    return checkedCall(which, path, [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
 }
 
 // The temporary file being written, for the interrupt handler. A signal
@@ -88,10 +140,14 @@ std::string baseNameOf(const std::string& path)
 }
 
 // Follows the chain of symbolic links that `path` may be, so the link stays
-// and the file behind it gets the new content. A missing file is returned as is.
+// and the file behind it gets the new content. A missing file is returned as
+// is, and so is a name of one of the process's descriptors, whose links
+// point at what the descriptor holds, a "pipe:[1234]" say, not at a name.
 std::string resolveLinks(std::string path, const std::string& shownName)
 {
     for (int hops = 0; hops < 40; ++hops) {
+        if (descriptorNamedBy(path) >= 0)
+            return path;
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
@@ -129,7 +185,10 @@ std::string temporaryNameFor(const std::string& finalPath, std::mt19937_64& rand
 InputFile::InputFile(std::string path)
     : path_(std::move(path))
 {
-    fd_ = checkedCall(Call::Open, path_, [&] { return ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (const int descriptor = descriptorNamedBy(path_); descriptor >= 0)
+        fd_ = duplicateDescriptor(Call::Open, path_, descriptor);
+    else
+        fd_ = checkedCall(Call::Open, path_, [&] { return ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd_ < 0)
         fail(errno, FileOperation::Open, path_);
     struct stat info {};
@@ -162,7 +221,7 @@ void InputFile::close()
 {
     const int fd = fd_;
     fd_ = -1;
-    if (checkedCall(Call::Close, path_, [&] { return ::close(fd); }) != 0)
+    if (closeOnce(Call::Close, path_, fd) != 0)
         fail(errno, FileOperation::Close, path_);
 }
 
@@ -174,6 +233,24 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     struct stat sourceInfo {};
     if (checkedCall(Call::Inspect, source.path(), [&] { return ::fstat(source.descriptor(), &sourceInfo); }) != 0)
         fail(errno, FileOperation::Inspect, source.path());
+    const auto isSource = [&](const struct stat& info) {
+        return info.st_dev == sourceInfo.st_dev && info.st_ino == sourceInfo.st_ino;
+    };
+
+    if (const int descriptor = descriptorNamedBy(finalPath_); descriptor >= 0) {
+        openStream(descriptor);
+        struct stat streamInfo {};
+        if (checkedCall(Call::Inspect, targetPath_, [&] { return ::fstat(fd_, &streamInfo); }) != 0) {
+            const int error = errno;
+            discard();
+            fail(error, FileOperation::Inspect, targetPath_);
+        }
+        if (isSource(streamInfo)) {
+            discard();
+            fail(EACCES, FileOperation::Create, targetPath_);
+        }
+        return;
+    }
 
     struct stat targetInfo {};
     const bool targetExists
@@ -181,7 +258,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     if (!targetExists && errno != ENOENT)
         fail(errno, FileOperation::Create, targetPath_);
     if (targetExists) {
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+        if (isSource(targetInfo))
             fail(EACCES, FileOperation::Create, targetPath_);
         if (S_ISDIR(targetInfo.st_mode))
             fail(EISDIR, FileOperation::Create, targetPath_);
@@ -190,6 +267,14 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
             return;
         }
     }
+
+    // Held from here to the rename, so that flushing the folder afterwards
+    // cannot fail for want of a descriptor once the old target is gone.
+    folderFd_ = checkedCall(Call::Open, targetPath_, [&] {
+        return ::open(folderOf(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (folderFd_ < 0)
+        fail(errno, FileOperation::Create, targetPath_);
 
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; fd_ < 0; ++attempt) {
@@ -201,6 +286,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             const int error = errno;
             pending::forget(temporaryPath_);
+            temporaryPath_.clear(); // not ours: never remove it
+            discard();
             fail(error, FileOperation::Create, targetPath_);
         }
     }
@@ -217,11 +304,21 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     }
 }
 
-// A device, pipe or socket cannot be replaced by a file (that would put a
-// plain file where /dev/stdout or a printer was): it is written directly.
+// A device or FIFO cannot be replaced by a file (that would put a plain file
+// where a printer or a named pipe was): it is opened and written directly.
 void SafeOutputFile::openDevice()
 {
     fd_ = checkedCall(Call::Create, targetPath_, [&] { return ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC); });
+    if (fd_ < 0)
+        fail(errno, FileOperation::Create, targetPath_);
+}
+
+// A stream the process already holds (/dev/stdout and the like) is written
+// through that descriptor, as cat would: after ">>" the table is appended,
+// a pipe receives it, and nothing is renamed over the file behind it.
+void SafeOutputFile::openStream(int descriptor)
+{
+    fd_ = duplicateDescriptor(Call::Create, targetPath_, descriptor);
     if (fd_ < 0)
         fail(errno, FileOperation::Create, targetPath_);
 }
@@ -242,6 +339,15 @@ void SafeOutputFile::discard() noexcept
         ::unlink(temporaryPath_.c_str());
         pending::forget(temporaryPath_);
     }
+    closeFolder();
+}
+
+// The folder descriptor is only read, so closing it cannot lose anything.
+void SafeOutputFile::closeFolder() noexcept
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
 }
 
 void SafeOutputFile::write(const char* data, std::size_t size)
@@ -257,14 +363,14 @@ void SafeOutputFile::write(const char* data, std::size_t size)
 
 void SafeOutputFile::commit()
 {
-    const bool replacing = !temporaryPath_.empty(); // a device is written in place
+    const bool replacing = !temporaryPath_.empty(); // a device or stream is written in place
     // The data must be on disk before the rename makes it the target, or a
     // power cut could leave an empty file where the old table was.
     if (replacing && checkedCall(Call::Sync, targetPath_, [&] { return ::fsync(fd_); }) != 0)
         fail(errno, FileOperation::Write, targetPath_);
     const int fd = fd_;
     fd_ = -1;
-    if (checkedCall(Call::Close, targetPath_, [&] { return ::close(fd); }) != 0)
+    if (closeOnce(Call::Close, targetPath_, fd) != 0)
         fail(errno, FileOperation::Close, targetPath_);
     if (replacing) {
         if (checkedCall(Call::Rename, targetPath_, [&] {
@@ -274,6 +380,21 @@ void SafeOutputFile::commit()
         pending::forget(temporaryPath_);
     }
     committed_ = true;
+    if (replacing)
+        flushFolder();
+}
+
+// The new name lives in the folder: until the folder is on disk as well, a
+// power cut can still bring the old target back. A failure here is reported
+// although the new table is already in place, as it may not stay there.
+void SafeOutputFile::flushFolder()
+{
+    const int result = checkedCall(Call::SyncFolder, targetPath_, [&] { return ::fsync(folderFd_); });
+    const int error = errno;
+    closeFolder();
+    // EINVAL: a file system that cannot flush folders; nothing more can be done there.
+    if (result != 0 && error != EINVAL)
+        fail(error, FileOperation::Replace, targetPath_);
 }
 
 void removeTemporaryFileOnInterrupt()

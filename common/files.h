@@ -34,10 +34,15 @@ private:
 // temporary file and leaves an existing target as it was.
 //
 // The new file takes over the permissions of the target it replaces, and a
-// target that is a symbolic link is replaced at the file it points to.
+// target that is a symbolic link is replaced at the file it points to. After
+// the rename the folder is flushed too, so the new name survives a power cut.
 // A target that is the source file itself (by any path) is refused with
 // "access denied" before anything is created. A target that is a device or a
-// pipe (/dev/stdout, say) cannot be replaced and is written directly.
+// FIFO cannot be replaced and is written directly. On POSIX a target named
+// /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N (also through links)
+// is the stream this process holds open: it is written through that
+// descriptor, as cat would, and nothing is renamed over the file behind it.
+// InputFile likewise reads /dev/stdin and /dev/fd/N from the descriptor.
 class SafeOutputFile final : public ByteSink {
 public:
     SafeOutputFile(std::string targetPath, const InputFile& source);
@@ -53,12 +58,16 @@ public:
 
 private:
     void openDevice();
+    void openStream(int descriptor);
     void discard() noexcept;
+    void closeFolder() noexcept;
+    void flushFolder();
 
     std::string targetPath_;    // as the user named it; used in messages
     std::string finalPath_;     // the file that is replaced (links followed)
     std::string temporaryPath_;
     int fd_ = -1;
+    int folderFd_ = -1; // the target's folder, flushed after the rename
     bool committed_ = false;
 };
 
@@ -77,7 +86,7 @@ void removeTemporaryFileOnInterrupt();
 // Test seam under every file operation above. The hook is asked before each
 // system call; a non-zero answer makes the call fail with that error number.
 namespace file_faults {
-enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect };
+enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder };
 using Hook = std::function<int(Call call, const std::string& path)>;
 void setHook(Hook hook); // an empty hook lets every call run
 // Asked by the file layer before each call: the error number the hook wants,

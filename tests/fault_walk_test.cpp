@@ -102,14 +102,17 @@ struct FailKth {
     int k;
     int calls = 0;
     std::string failedPath;
+    bool renamedBefore = false; // the new file had replaced the target when the failure struck
     std::set<Call> seen;
 
     int operator()(Call call, const std::string& path)
     {
+        const bool renamed = seen.count(Call::Rename) > 0;
         seen.insert(call);
         if (++calls != k)
             return 0;
         failedPath = path;
+        renamedBefore = renamed;
         return injectedErrorFor(k);
     }
 };
@@ -130,6 +133,12 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
     if (targetExists)
         writeFile(target, kOldTarget);
     const std::vector<std::string> entriesBefore = folder.entries();
+    const std::string expected = conversion.expected(sourceBytes);
+    std::vector<std::string> entriesAfter = entriesBefore;
+    if (!targetExists) {
+        entriesAfter.push_back(conversion.targetName);
+        std::sort(entriesAfter.begin(), entriesAfter.end());
+    }
 
     constexpr int kGiveUp = 1000; // far more operations than a small run has
     for (int k = 1; k <= kGiveUp; ++k) {
@@ -145,10 +154,16 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
             EXPECT_TRUE(hook.failedPath == source || hook.failedPath == target) << hook.failedPath;
             EXPECT_NE(std::string(error.what()).find(hook.failedPath), std::string::npos) << error.what();
             EXPECT_EQ(readFile(source), sourceBytes);
-            if (targetExists) {
+            // The folder is flushed after the rename: a failure there finds
+            // the new table in place and whole, and the error says it may
+            // not survive a power cut.
+            const bool afterRename = hook.renamedBefore;
+            if (afterRename) {
+                EXPECT_EQ(readFile(target), expected);
+            } else if (targetExists) {
                 EXPECT_EQ(readFile(target), kOldTarget);
             }
-            EXPECT_EQ(folder.entries(), entriesBefore);
+            EXPECT_EQ(folder.entries(), afterRename ? entriesAfter : entriesBefore);
             continue;
         }
         file_faults::setHook(nullptr);
@@ -156,11 +171,14 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
         // The run went through: that is right only once k is past its last
         // operation, or a failure was swallowed.
         ASSERT_EQ(hook.calls, k - 1) << "operation " << k << " failed and nobody noticed";
-        EXPECT_EQ(readFile(target), conversion.expected(sourceBytes));
+        EXPECT_EQ(readFile(target), expected);
         EXPECT_EQ(readFile(source), sourceBytes);
-        EXPECT_EQ(folder.entries().size(), targetExists ? entriesBefore.size() : entriesBefore.size() + 1);
-        const std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read, Call::Write,
-                                           Call::Sync, Call::Close, Call::Rename};
+        EXPECT_EQ(folder.entries(), entriesAfter);
+        std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read, Call::Write,
+                                     Call::Sync, Call::Close, Call::Rename};
+#ifndef _WIN32
+        expectedKinds.insert(Call::SyncFolder);
+#endif
         EXPECT_TRUE(std::includes(hook.seen.begin(), hook.seen.end(), expectedKinds.begin(), expectedKinds.end()));
         std::cout << conversion.name << ": failed each of " << hook.calls << " file operations in turn\n";
         return;

@@ -178,6 +178,81 @@ TEST(RealSystem, ReadOnlyTargetFolderIsRefusedAndKeepsTheOldTarget)
               (std::vector<std::string>{"R7.txt", "sklep.ctx", "sklep_K63.ctx"}));
 }
 
+// --- Streams the process holds open ---------------------------------------
+
+// Names under which a target is one of the process's own descriptors. Such a
+// target is written through the descriptor, as cat would, and never replaced
+// by a file of its own.
+struct DescriptorName {
+    const char* label;
+    std::string (*of)(int descriptor, const ScratchFolder& folder);
+};
+
+void PrintTo(const DescriptorName& name, std::ostream* out) { *out << name.label; }
+
+const DescriptorName kDescriptorNames[] = {
+    {"DevFd", [](int fd, const ScratchFolder&) { return "/dev/fd/" + std::to_string(fd); }},
+    {"ProcSelfFd", [](int fd, const ScratchFolder&) { return "/proc/self/fd/" + std::to_string(fd); }},
+    {"LinkToDevFd",
+     [](int fd, const ScratchFolder& folder) {
+         const std::string link = folder.file("do strumienia");
+         fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
+         return link;
+     }},
+};
+
+class DescriptorTarget : public testing::TestWithParam<DescriptorName> {
+protected:
+    ScratchFolder folder;
+    std::string source = folder.file("PLU.000");
+
+    void SetUp() override { writeFile(source, kPluSource); }
+
+    // The folder's entries apart from the link some names are made through.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names = folder.entries();
+        std::erase(names, "do strumienia");
+        return names;
+    }
+};
+
+TEST_P(DescriptorTarget, PipeReceivesTheTable)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    plu::convertPluFile(source, GetParam().of(ends[1], folder), {});
+    ::close(ends[1]);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(count));
+    ::close(ends[0]);
+    EXPECT_EQ(received, pluTable(kPluSource));
+    EXPECT_EQ(entries(), std::vector<std::string>{"PLU.000"});
+}
+
+// ">>" in a shell: the table follows the lines already there, in the same file.
+TEST_P(DescriptorTarget, FileOpenedForAppendingKeepsItsEarlierLines)
+{
+    const std::string log = folder.file("log.txt");
+    writeFile(log, kOldTarget);
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    plu::convertPluFile(source, GetParam().of(fd, folder), {});
+    ::close(fd);
+    EXPECT_EQ(readFile(log), kOldTarget + pluTable(kPluSource));
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced by another file";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"PLU.000", "log.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DescriptorTarget, testing::ValuesIn(kDescriptorNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // --- Names ------------------------------------------------------------------
 
 // Names that a shell or a careless program would mangle; each must name
