@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -109,10 +110,12 @@ TEST(PluTable, WorkedExamplesGiveTheirLinesByteForByte)
     EXPECT_EQ(run.summary.articlesWritten, 2u);
 }
 
-TEST(PluTable, HeaderLineIsNinetyFourBytesThenCrLf)
+TEST(PluTable, EmptySourceGivesTheHeaderAloneNinetyFourBytesThenCrLf)
 {
-    EXPECT_EQ(kHeader.size(), 96u);
-    EXPECT_EQ(convert("").table, kHeader);
+    const std::string table = convert("").table;
+    EXPECT_EQ(table.size(), 96u);
+    EXPECT_EQ(table.substr(94), "\r\n");
+    EXPECT_EQ(table, kHeader);
 }
 
 TEST(PluTable, ShortAndPartialFilesIgnoreTrailingBytes)
@@ -133,6 +136,23 @@ struct FieldCase {
     std::string expected;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.what; }
+
+// A test name made of a case's description: letters and digits as they are,
+// every other run of characters one underscore.
+template <typename Case>
+std::string nameOf(const testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char c : std::string_view(info.param.what)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
 class PluFields : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(PluFields, FieldText)
@@ -149,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"largest", Rec().price(2147483647), kPrice, "21474836.47"},
                     FieldCase{"minus 105", Rec().price(-105), kPrice, "-1.05"},
                     FieldCase{"minus 7", Rec().price(-7), kPrice, "-0.07"},
-                    FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}));
+                    FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}),
+    nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PluFields,
@@ -158,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"trailing spaces kept", Rec().name("SOK  "), kName, "SOK  "},
                     FieldCase{"all zero is empty", Rec(), kName, ""},
                     FieldCase{"8-bit bytes unchanged", Rec().name("\xA5\xB9\xFF\x80"), kName, "\xA5\xB9\xFF\x80"},
-                    FieldCase{"tab, LF and CR become spaces", Rec().name("A\tB\nC\rD"), kName, "A B C D"}));
+                    FieldCase{"tab, LF and CR become spaces", Rec().name("A\tB\nC\rD"), kName, "A B C D"}),
+    nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Barcodes, PluFields,
@@ -167,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"nibbles 10 to 15", Rec().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}),
                               kBarcode, ":;<=>?0000000"},
                     FieldCase{"upper half of byte 2 unread", Rec().barcode({0xF0, 0, 0, 0, 0, 0, 0}),
-                              kBarcode, "0000000000000"}));
+                              kBarcode, "0000000000000"}),
+    nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     SettingBytes, PluFields,
@@ -184,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"byte23 E0", Rec().byte23(0xE0), kUnit, "8"},
                     FieldCase{"byte25 F0", Rec().byte25(0xF0), kTax, "15"},
                     FieldCase{"byte25 0F", Rec().byte25(0x0F), kTax, "0"},
-                    FieldCase{"dpt always 1", Rec().byte23(0xFF).byte24(0xFF).byte25(0xFF), kDpt, "1"}));
+                    FieldCase{"dpt always 1", Rec().byte23(0xFF).byte24(0xFF).byte25(0xFF), kDpt, "1"}),
+    nameOf<FieldCase>);
 
 // Record numbers in the file -> numbers of the lines written, and whether
 // the sequence message was given.
@@ -194,6 +218,8 @@ struct SequenceCase {
     std::vector<std::string> written;
     bool message;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.what; }
 
 class PluSequence : public testing::TestWithParam<SequenceCase> {};
 
@@ -220,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"skipped record invisible", {1, 2, 5000, 3}, {"1", "2", "3"}, false},
                     SequenceCase{"1980 kept, 1981 and 65535 skipped", {1981, 65535, 1}, {"1"}, false},
                     SequenceCase{"skipped first, then 1", {1981, 1}, {"1"}, false},
-                    SequenceCase{"only skipped records", {2000, 3000}, {}, false}));
+                    SequenceCase{"only skipped records", {2000, 3000}, {}, false}),
+    nameOf<SequenceCase>);
 
 TEST(PluTable, TwoThousandRecordsKeepTheFirst1980WithoutMessage)
 {

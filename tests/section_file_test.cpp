@@ -162,14 +162,20 @@ const std::string kDepositFull = "aa," + std::string(9, 'b') + "," + std::string
 const std::string kDepositFullTarget = "aa," + std::string(9, 'b') + "," + std::string(13, 'c') + ","
     + std::string(9, 'd') + "," + std::string(13, 'e') + "," + std::string(9, 'f');
 
-TEST(SectionRecords, FullLayoutsHaveTheirWidths)
+TEST(SectionRecords, FullRecordsGiveLinesOfTheLayoutsWidths)
 {
-    EXPECT_EQ(kGroupFull.size(), 101u);
-    EXPECT_EQ(kGroupFullTarget.size(), 84u);
-    EXPECT_EQ(kCodeFull.size(), 122u);
-    EXPECT_EQ(kCodeFullTarget.size(), 71u);
-    EXPECT_EQ(kDepositFull.size(), 109u);
-    EXPECT_EQ(kDepositFullTarget.size(), 60u);
+    struct Case {
+        std::string sectionLine;
+        const std::string& record;
+        std::size_t width;
+    };
+    for (const Case& c : {Case{"[Grupy]", kGroupFull, 84}, Case{"[Kody]", kCodeFull, 71},
+                          Case{"[Kaucje]", kDepositFull, 60}}) {
+        SCOPED_TRACE(c.sectionLine);
+        const std::string target = convert(c.sectionLine + "\r\n" + c.record + "\r\n");
+        const std::size_t lineStart = target.find("\r\n") + 2;
+        EXPECT_EQ(target.size() - lineStart, c.width + 2);
+    }
 }
 
 struct RecordCase {
