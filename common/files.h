@@ -86,7 +86,7 @@ void removeTemporaryFileOnInterrupt();
 // Test seam under every file operation above. The hook is asked before each
 // system call; a non-zero answer makes the call fail with that error number.
 namespace file_faults {
-enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder };
+enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder, Attributes };
 using Hook = std::function<int(Call call, const std::string& path)>;
 void setHook(Hook hook); // an empty hook lets every call run
 // Asked by the file layer before each call: the error number the hook wants,

@@ -4,6 +4,9 @@
 // opened without sharing: no other program can change or delete them while a
 // conversion runs. Error numbers are GetLastError() values.
 //
+// Every path goes to the system in the \\?\ form (absolute and normalised
+// first), which has no 260-character limit.
+//
 // The class keeps its handle in the int that files.h declares for the POSIX
 // descriptor: Windows handles are 32-bit values even in 64-bit processes
 // (HandleToLong/LongToHandle exist for that), and INVALID_HANDLE_VALUE
@@ -14,8 +17,11 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winioctl.h>
 
+#include <optional>
 #include <random>
+#include <vector>
 
 
 namespace {
@@ -42,6 +48,19 @@ R checkedCall(Call which, const std::string& path, R failed, F call)
         return failed;
     }
     return call();
+}
+
+// Closes `handle`, which is gone afterwards even when the close fails; so the
+// fault seam is asked after the real call rather than instead of it, or a
+// failure it makes up would leave the file open and locked.
+BOOL closeHandle(HANDLE handle, const std::string& path)
+{
+    const BOOL closed = CloseHandle(handle);
+    if (const int error = file_faults::injectedError(Call::Close, path)) {
+        SetLastError(static_cast<DWORD>(error));
+        return FALSE;
+    }
+    return closed;
 }
 
 HANDLE handleOf(int stored) { return LongToHandle(stored); }
@@ -78,6 +97,60 @@ std::size_t folderPrefixLength(const std::wstring& path)
 {
     const auto separator = path.find_last_of(L"\\/:");
     return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// \\?\ (verbatim) and \\.\ (device) paths go to the system as they are.
+bool isVerbatimOrDevice(const std::wstring& path)
+{
+    return path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\");
+}
+
+// The absolute, normalised form of `path`: relative to the current folder,
+// "." and ".." resolved, forward slashes turned round; a DOS device name such
+// as NUL becomes \\.\NUL.
+std::wstring fullPath(const std::wstring& path, const std::string& shownName, FileOperation operation)
+{
+    if (path.empty() || isVerbatimOrDevice(path))
+        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            failWithLastError(operation, shownName);
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+// The form in which a full path is handed to the file functions: \\?\C:\...
+// or \\?\UNC\server\share\..., which the system takes without a length limit.
+std::wstring systemForm(const std::wstring& full)
+{
+    if (full.empty() || isVerbatimOrDevice(full))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// A UTF-8 path as the file functions take it.
+std::wstring systemPath(const std::string& utf8, const std::string& shownName, FileOperation operation)
+{
+    return systemForm(fullPath(widen(utf8, shownName, operation), shownName, operation));
+}
+
+// Back from the verbatim form to the ordinary one where there is one, so a
+// relative link target can be joined to it and normalised.
+std::wstring ordinaryForm(const std::wstring& path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\") && path.size() >= 7 && path[5] == L':' && path[6] == L'\\')
+        return path.substr(4);
+    return path;
 }
 
 // A name for the temporary file beside `finalPath`. The target's own name is
@@ -126,22 +199,134 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
         && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// The path of the file that a link (symbolic link or junction) leads to,
-// in the \\?\ form, which has no length limit.
-std::wstring finalPathOf(HANDLE handle, const std::string& shownName)
+// The symbolic link form of REPARSE_DATA_BUFFER, which only the driver kit's
+// headers declare.
+struct SymbolicLinkData {
+    ULONG reparseTag;
+    USHORT reparseDataLength;
+    USHORT reserved;
+    USHORT substituteNameOffset; // bytes into pathBuffer
+    USHORT substituteNameLength; // bytes
+    USHORT printNameOffset;
+    USHORT printNameLength;
+    ULONG flags; // SYMLINK_FLAG_RELATIVE
+    WCHAR pathBuffer[1];
+};
+
+// What the symbolic link open as `link` (located at `linkPath`, a full path)
+// points to, as a full path; nothing when `link` is not a symbolic link.
+std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& linkPath, const std::string& shownName)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            failWithLastError(FileOperation::Inspect, shownName);
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length);
+    FILE_ATTRIBUTE_TAG_INFO tag {};
+    if (!checkedCall(Call::Inspect, shownName, FALSE,
+            [&] { return GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag); }))
+        failWithLastError(FileOperation::Inspect, shownName);
+    if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || tag.ReparseTag != IO_REPARSE_TAG_SYMLINK)
+        return std::nullopt;
+
+    std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    if (!checkedCall(Call::Inspect, shownName, FALSE, [&] {
+            return DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                static_cast<DWORD>(buffer.size()), &size, nullptr);
+        }))
+        failWithLastError(FileOperation::Inspect, shownName);
+    const auto* data = reinterpret_cast<const SymbolicLinkData*>(buffer.data());
+    std::wstring target(data->pathBuffer + data->substituteNameOffset / sizeof(WCHAR),
+        data->substituteNameLength / sizeof(WCHAR));
+
+    if (data->flags & SYMLINK_FLAG_RELATIVE) {
+        const std::wstring folder = ordinaryForm(linkPath.substr(0, folderPrefixLength(linkPath)));
+        // "\\name" is relative to the root of the link's drive (C:), anything
+        // else to the link's folder.
+        const std::wstring base = target.starts_with(L'\\') ? folder.substr(0, 2) : folder;
+        return fullPath(base + target, shownName, FileOperation::Inspect);
     }
+    if (target.starts_with(L"\\??\\"))
+        target.replace(0, 4, L"\\\\?\\"); // the NT name of a DOS path
+    return target;
+}
+
+// Follows the chain of symbolic links that `path` (a full path) may be, so
+// the link stays and the file it points to gets the new content, as on POSIX;
+// a link to a missing file leads to that file, which is then created.
+std::wstring resolveLinks(std::wstring path, const std::string& shownName)
+{
+    if (path.starts_with(L"\\\\.\\"))
+        return path; // a device; opening a pipe here would take one of its connections
+    constexpr int kMaxLinks = 63; // as many as the system follows in one path
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const ScopedHandle entry(checkedCall(Call::Inspect, shownName, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(systemForm(path).c_str(), FILE_READ_ATTRIBUTES,
+                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        }));
+        if (!entry.valid()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return path; // creating the file will say what is missing
+            failWithLastError(FileOperation::Inspect, shownName);
+        }
+        if (GetFileType(entry.get()) != FILE_TYPE_DISK)
+            return path;
+        std::optional<std::wstring> target = symbolicLinkTarget(entry.get(), path, shownName);
+        if (!target)
+            return path;
+        path = std::move(*target);
+    }
+    fail(ERROR_CANT_RESOLVE_FILENAME, FileOperation::Inspect, shownName);
+}
+
+// The attributes that SetFileAttributesW sets; the others (compressed,
+// encrypted, ...) are not changed that way.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+    | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string& shownName)
+{
+    attributes &= kSettableAttributes;
+    return checkedCall(Call::Attributes, shownName, FALSE,
+        [&] { return SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL); });
+}
+
+// Puts the finished temporary file in the target's place; returns 0 or the
+// error number. An existing target is replaced with ReplaceFileW, which gives
+// the new file the old one's attributes and permissions (ACL) where the user
+// may change them; a plain move would leave it with the folder's defaults.
+// Only a target that does not exist yet is moved to, and the move fails
+// rather than overwrite a file that appeared meanwhile.
+DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
+{
+    const DWORD attributes = checkedCall(
+        Call::Inspect, shownName, INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesW(target.c_str()); });
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return GetLastError();
+        return checkedCall(Call::Rename, shownName, FALSE,
+                   [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
+            ? 0
+            : GetLastError();
+    }
+
+    // ReplaceFileW refuses a read-only target. As on POSIX, where a read-only
+    // target is replaced keeping its mode, the mark comes off for the
+    // replacement and goes on again on the new file. (Should the program be
+    // killed in between, the old file is whole, only no longer read-only.)
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly && !setAttributes(target, attributes & ~FILE_ATTRIBUTE_READONLY, shownName))
+        return GetLastError();
+    if (!checkedCall(Call::Rename, shownName, FALSE, [&] {
+            return ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                nullptr, nullptr);
+        })) {
+        const DWORD error = GetLastError();
+        if (readOnly)
+            SetFileAttributesW(target.c_str(), attributes & kSettableAttributes); // the old file is still there
+        return error;
+    }
+    if (readOnly && !setAttributes(target, attributes, shownName))
+        return GetLastError();
+    return 0;
 }
 
 // The temporary file being written, for the console control handler that
@@ -180,9 +365,9 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 InputFile::InputFile(std::string path)
     : path_(std::move(path))
 {
-    const std::wstring widePath = widen(path_, path_, FileOperation::Open);
+    const std::wstring systemName = systemPath(path_, path_, FileOperation::Open);
     const HANDLE handle = checkedCall(Call::Open, path_, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        return CreateFileW(systemName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE)
@@ -214,24 +399,26 @@ void InputFile::close()
 {
     const HANDLE handle = handleOf(fd_);
     fd_ = -1;
-    if (!checkedCall(Call::Close, path_, FALSE, [&] { return CloseHandle(handle); }))
+    if (!closeHandle(handle, path_))
         failWithLastError(FileOperation::Close, path_);
 }
 
 SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     : targetPath_(std::move(targetPath))
 {
-    std::wstring finalPath = widen(targetPath_, targetPath_, FileOperation::Create);
-
     BY_HANDLE_FILE_INFORMATION sourceInfo {};
     if (!checkedCall(Call::Inspect, source.path(), FALSE,
             [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
         failWithLastError(FileOperation::Inspect, source.path());
 
+    const std::wstring finalPath = resolveLinks(
+        fullPath(widen(targetPath_, targetPath_, FileOperation::Create), targetPath_, FileOperation::Create),
+        targetPath_);
+
     // Opening for attributes only does not clash with the source held
     // without sharing, so the source itself can be recognised here.
     const ScopedHandle existing(checkedCall(Call::Inspect, targetPath_, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(finalPath.c_str(), FILE_READ_ATTRIBUTES,
+        return CreateFileW(systemForm(finalPath).c_str(), FILE_READ_ATTRIBUTES,
             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }));
@@ -240,17 +427,16 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 
     if (existing.valid()) {
         if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
-            finalPath_ = targetPath_;
+            finalPath_ = narrow(finalPath);
             openDevice();
             return;
         }
         BY_HANDLE_FILE_INFORMATION targetInfo {};
-        if (!GetFileInformationByHandle(existing.get(), &targetInfo))
+        if (!checkedCall(Call::Inspect, targetPath_, FALSE,
+                [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
             failWithLastError(FileOperation::Inspect, targetPath_);
         if (sameFile(targetInfo, sourceInfo) || (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
-        if (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            finalPath = finalPathOf(existing.get(), targetPath_);
     }
 
     std::mt19937_64 random(std::random_device {}());
@@ -259,8 +445,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = temporaryNameFor(finalPath, random);
         handle = checkedCall(Call::Create, targetPath_, INVALID_HANDLE_VALUE, [&] {
-            return CreateFileW(
-                temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return CreateFileW(systemForm(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                FILE_ATTRIBUTE_NORMAL, nullptr);
         });
         const DWORD error = GetLastError();
         if (handle == INVALID_HANDLE_VALUE
@@ -277,9 +463,9 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 // directly.
 void SafeOutputFile::openDevice()
 {
-    const std::wstring widePath = widen(finalPath_, targetPath_, FileOperation::Create);
+    const std::wstring systemName = systemPath(finalPath_, targetPath_, FileOperation::Create);
     const HANDLE handle = checkedCall(Call::Create, targetPath_, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return CreateFileW(systemName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE)
         failWithLastError(FileOperation::Create, targetPath_);
@@ -302,9 +488,9 @@ void SafeOutputFile::discard() noexcept
     }
     if (!temporaryPath_.empty()) {
         try {
-            DeleteFileW(widen(temporaryPath_, temporaryPath_, FileOperation::Close).c_str());
+            DeleteFileW(systemPath(temporaryPath_, temporaryPath_, FileOperation::Close).c_str());
         } catch (const IoError&) {
-            // The name was built here from valid UTF-16, so it converts back.
+            // The name was built here as a full path from valid UTF-16, so it converts back.
         }
     }
 }
@@ -334,15 +520,19 @@ void SafeOutputFile::commit()
         setPendingTemporary(INVALID_HANDLE_VALUE);
     }
     fd_ = -1;
-    if (!checkedCall(Call::Close, targetPath_, FALSE, [&] { return CloseHandle(handle); }))
+    if (!closeHandle(handle, targetPath_))
         failWithLastError(FileOperation::Close, targetPath_);
     if (replacing) {
-        const std::wstring temporary = widen(temporaryPath_, targetPath_, FileOperation::Replace);
-        const std::wstring target = widen(finalPath_, targetPath_, FileOperation::Replace);
-        if (!checkedCall(Call::Rename, targetPath_, FALSE, [&] {
-                return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            }))
-            failWithLastError(FileOperation::Replace, targetPath_);
+        const std::wstring temporary = systemPath(temporaryPath_, targetPath_, FileOperation::Replace);
+        const std::wstring target = systemPath(finalPath_, targetPath_, FileOperation::Replace);
+        if (const DWORD error = putInPlace(temporary, target, targetPath_)) {
+            // Without a backup name, this error means that the old target is
+            // gone already: the new table stays under its temporary name
+            // rather than being deleted too.
+            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                temporaryPath_.clear();
+            fail(static_cast<int>(error), FileOperation::Replace, targetPath_);
+        }
     }
     committed_ = true;
 }
