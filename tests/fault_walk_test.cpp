@@ -3,7 +3,8 @@
 // operation and the run succeeds. Every failure must reach the caller as an
 // IoError with the injected error number and the name of the file it struck,
 // and must leave the source as it was, an existing target with its old bytes
-// and no temporary file behind.
+// (a read-only one still read-only, a link still a link) and no temporary
+// file behind.
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -14,13 +15,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using file_faults::Call;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,9 +97,15 @@ const Conversion kConversions[] = {
 const std::string kOldTarget = "the table of the last run, must survive\r\n";
 
 // Error numbers handed out in turn, so a failure that came back with another
-// operation's number would show. ENOENT is left out: a missing target is
-// not an error.
+// operation's number would show. "Not found" is left out: a missing target
+// is not an error; on Windows also "file exists" (another temporary name is
+// tried) and "broken pipe" (the end of a pipe being read).
+#ifdef _WIN32
+constexpr int kInjectedErrors[] = {ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_SHARING_VIOLATION, ERROR_WRITE_PROTECT,
+                                   ERROR_HANDLE_DISK_FULL, ERROR_LOCK_VIOLATION, ERROR_TOO_MANY_OPEN_FILES};
+#else
 constexpr int kInjectedErrors[] = {EIO, ENOSPC, EACCES, EROFS, EDQUOT, EMFILE, EFBIG};
+#endif
 
 int injectedErrorFor(int k) { return kInjectedErrors[static_cast<std::size_t>(k) % std::size(kInjectedErrors)]; }
 
@@ -117,26 +131,124 @@ struct FailKth {
     }
 };
 
-class FaultWalk : public testing::TestWithParam<std::tuple<Conversion, bool>> {
+#ifdef _WIN32
+// Needs the privilege to make links, or developer mode; Wine's
+// CreateSymbolicLinkW makes nothing at all.
+bool makeSymbolicLink(const std::string& pointsTo, const std::string& link)
+{
+    const std::wstring wideLink = fs::path(link).wstring();
+    CreateSymbolicLinkW(wideLink.c_str(), fs::path(pointsTo).wstring().c_str(),
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(wideLink.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool isSymbolicLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(fs::path(path).wstring().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+#else
+bool makeSymbolicLink(const std::string& pointsTo, const std::string& link)
+{
+    fs::create_symlink(pointsTo, link);
+    return true;
+}
+
+bool isSymbolicLink(const std::string& path) { return fs::is_symlink(path); }
+#endif
+
+// Read-only on both systems: no write permission, the read-only attribute.
+void makeReadOnly(const std::string& path)
+{
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+bool isReadOnly(const std::string& path)
+{
+    return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Names in `folder`, sorted.
+std::vector<std::string> entriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+#ifdef _WIN32
+    // mingw-w64's directory reading stops at 260 characters.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((L"\\\\?\\" + (folder / "*").wstring()).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot list " + folder.string());
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(fs::path(name).string());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+#else
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What stands under the target's name before the run, and where the files lie.
+struct TargetSetUp {
+    const char* name;
+    bool oldTable;          // the target holds kOldTarget
+    bool readOnly;          // ... and is read-only; it is replaced and stays read-only
+    const char* linkedName; // the target is a symbolic link to this missing file, which gets the table
+    bool deepFolder;        // source and target lie in folders nested past 260 characters
+};
+
+void PrintTo(const TargetSetUp& setUp, std::ostream* out) { *out << setUp.name; }
+
+const TargetSetUp kTargetSetUps[] = {
+    {"NewTarget", false, false, nullptr, false},
+    {"OverExistingTarget", true, false, nullptr, false},
+    {"OverReadOnlyTarget", true, true, nullptr, false},
+    {"ThroughDanglingLink", false, false, "linked.txt", false},
+    {"InFoldersPast260Characters", true, false, nullptr, true},
+};
+
+// Three folders of 100 characters each: the files' full paths are longer
+// than the 260 characters that Windows allows a path not in the \\?\ form.
+// The test's own file calls rely on the process taking long paths (Wine
+// does; Windows with long paths enabled).
+fs::path deepFolderIn(const fs::path& folder)
+{
+    return folder / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
+}
+
+class FaultWalk : public testing::TestWithParam<std::tuple<Conversion, TargetSetUp>> {
 protected:
     void TearDown() override { file_faults::setHook(nullptr); }
 };
 
 TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
 {
-    const auto& [conversion, targetExists] = GetParam();
-    ScratchFolder folder;
-    const std::string source = folder.file(conversion.sourceName);
-    const std::string target = folder.file(conversion.targetName);
+    const auto& [conversion, setUp] = GetParam();
+    ScratchFolder scratch;
+    const fs::path folder = setUp.deepFolder ? deepFolderIn(scratch.path()) : scratch.path();
+    fs::create_directories(folder);
+    const std::string source = (folder / conversion.sourceName).string();
+    const std::string target = (folder / conversion.targetName).string();
     const std::string sourceBytes = conversion.source();
     writeFile(source, sourceBytes);
-    if (targetExists)
+    if (setUp.oldTable)
         writeFile(target, kOldTarget);
-    const std::vector<std::string> entriesBefore = folder.entries();
+    if (setUp.readOnly)
+        makeReadOnly(target);
+    if (setUp.linkedName && !makeSymbolicLink(setUp.linkedName, target))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    const std::string linked = setUp.linkedName ? (folder / setUp.linkedName).string() : std::string();
+    const std::vector<std::string> entriesBefore = entriesOf(folder);
     const std::string expected = conversion.expected(sourceBytes);
     std::vector<std::string> entriesAfter = entriesBefore;
-    if (!targetExists) {
-        entriesAfter.push_back(conversion.targetName);
+    if (setUp.linkedName || !setUp.oldTable) {
+        entriesAfter.push_back(setUp.linkedName ? setUp.linkedName : conversion.targetName);
         std::sort(entriesAfter.begin(), entriesAfter.end());
     }
 
@@ -154,16 +266,26 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
             EXPECT_TRUE(hook.failedPath == source || hook.failedPath == target) << hook.failedPath;
             EXPECT_NE(std::string(error.what()).find(hook.failedPath), std::string::npos) << error.what();
             EXPECT_EQ(readFile(source), sourceBytes);
-            // The folder is flushed after the rename: a failure there finds
-            // the new table in place and whole, and the error says it may
-            // not survive a power cut.
+            // What follows the rename (the folder flushed on POSIX, a read-only
+            // target marked again on Windows) finds the new table in place and
+            // whole; the error says what is left undone.
             const bool afterRename = hook.renamedBefore;
             if (afterRename) {
                 EXPECT_EQ(readFile(target), expected);
-            } else if (targetExists) {
-                EXPECT_EQ(readFile(target), kOldTarget);
+            } else {
+                if (setUp.oldTable) {
+                    EXPECT_EQ(readFile(target), kOldTarget);
+                }
+                if (setUp.readOnly) {
+                    EXPECT_TRUE(isReadOnly(target));
+                }
             }
-            EXPECT_EQ(folder.entries(), afterRename ? entriesAfter : entriesBefore);
+            if (setUp.linkedName) {
+                EXPECT_TRUE(isSymbolicLink(target));
+            }
+            EXPECT_EQ(entriesOf(folder), afterRename ? entriesAfter : entriesBefore);
+            if (afterRename && setUp.readOnly)
+                makeReadOnly(target); // as it was, for the runs still to come
             continue;
         }
         file_faults::setHook(nullptr);
@@ -173,7 +295,14 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
         ASSERT_EQ(hook.calls, k - 1) << "operation " << k << " failed and nobody noticed";
         EXPECT_EQ(readFile(target), expected);
         EXPECT_EQ(readFile(source), sourceBytes);
-        EXPECT_EQ(folder.entries(), entriesAfter);
+        EXPECT_EQ(entriesOf(folder), entriesAfter);
+        if (setUp.readOnly) {
+            EXPECT_TRUE(isReadOnly(target));
+        }
+        if (setUp.linkedName) {
+            EXPECT_TRUE(isSymbolicLink(target));
+            EXPECT_EQ(readFile(linked), expected);
+        }
         std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read, Call::Write,
                                      Call::Sync, Call::Close, Call::Rename};
 #ifndef _WIN32
@@ -188,10 +317,11 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
 
 std::string walkName(const testing::TestParamInfo<FaultWalk::ParamType>& info)
 {
-    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_OverExistingTarget" : "_NewTarget");
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, FaultWalk,
-                         testing::Combine(testing::ValuesIn(kConversions), testing::Bool()), walkName);
+                         testing::Combine(testing::ValuesIn(kConversions), testing::ValuesIn(kTargetSetUps)),
+                         walkName);
 
 } // namespace

@@ -23,6 +23,14 @@ ScratchFolder::~ScratchFolder()
 {
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+    // A read-only file cannot be deleted on Windows.
+    for (auto entry = fs::recursive_directory_iterator(path_, ignored); entry != fs::recursive_directory_iterator();
+         entry.increment(ignored)) {
+        if (!entry->is_symlink(ignored))
+            fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+#endif
     fs::remove_all(path_, ignored);
 }
 

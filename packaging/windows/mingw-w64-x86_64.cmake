@@ -5,8 +5,14 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(CONVERTERS_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${CONVERTERS_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${CONVERTERS_MINGW_PREFIX}-g++)
+# The programs use the win32 thread model (no winpthreads inside). The tests
+# are built with -DCONVERTERS_MINGW_THREADS=posix (package
+# g++-mingw-w64-x86-64-posix): GoogleTest needs std::mutex, which only that
+# model has in this compiler.
+set(CONVERTERS_MINGW_THREADS win32 CACHE STRING "mingw-w64 thread model: win32 or posix")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CONVERTERS_MINGW_THREADS)
+set(CMAKE_C_COMPILER ${CONVERTERS_MINGW_PREFIX}-gcc-${CONVERTERS_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${CONVERTERS_MINGW_PREFIX}-g++-${CONVERTERS_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${CONVERTERS_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${CONVERTERS_MINGW_PREFIX})

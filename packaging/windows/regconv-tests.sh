@@ -2,8 +2,8 @@
 # The Windows regconv against the Linux one, case by case: both run in twin
 # folders set up alike, and must end with the same exit status, the same
 # summary on standard output (CR LF on Windows) and byte-identical folders.
-# A few cases only Windows has (case-blind names, the NUL device) check the
-# Windows program alone.
+# A few cases only Windows has (case-blind names, the NUL device, the
+# manifest) check the Windows program alone.
 #
 #   regconv-tests.sh HOST_REGCONV WINDOWS_REGCONV_EXE FIXTURES_FOLDER
 #
@@ -107,6 +107,11 @@ plu_and_long_target() { plu_in_order; head -c 5000 /dev/zero | tr '\0' x >tabela
 plu_out_of_sequence() { { plu_record 1 A; plu_record 2 B; plu_record 4 D; plu_record 5 E; } >PLU.000; }
 plu_skips_and_tail() { { plu_record 1 A; plu_record 1981 B; plu_record 65535 C; plu_record 2 D; printf 'resztka'; } >PLU.000; }
 old_target_only() { printf 'stara tabela\r\n' >"stara tabela ąę.txt"; }
+plu_and_read_only_target() { plu_in_order; printf 'stara tabela\r\n' >tabela.txt; chmod a-w tabela.txt; }
+# Three folders of 100 characters: past the 260 characters that Windows
+# allows a path not in the \\?\ form.
+deep_folder=$(printf 'a%.0s' {1..100})/$(printf 'b%.0s' {1..100})/$(printf 'c%.0s' {1..100})
+plu_in_deep_folder() { mkdir -p "$deep_folder" && (cd "$deep_folder" && plu_in_order && printf 'stara tabela\r\n' >tabela.txt); }
 plu_only() { plu_in_order; }
 ctx_polish_source() { cp "$fixtures/ctx/sklep.ctx" "Sklep Łódź.ctx"; }
 ctx_and_old_target() { ctx_polish_source; printf 'stary plik\r\n' >"Sklep Łódź_K63.ctx"; }
@@ -124,12 +129,25 @@ compare "plu: a missing source keeps the old target" 1 old_target_only \
 error_names "plu: the message names the missing source" "brak źródła.000"
 compare "plu: the source as its own target is refused" 1 plu_only plu PLU.000 ./PLU.000
 compare "plu: a missing target folder is an error" 1 plu_only plu PLU.000 brak/tabela.txt
+compare "plu: a read-only target is replaced" 0 plu_and_read_only_target plu PLU.000 tabela.txt
+if [ "$(stat -c %a "$case_dir/windows/tabela.txt")" = "$(stat -c %a "$case_dir/host/tabela.txt")" ]; then
+  pass "plu: the replaced read-only target stays read-only"
+else
+  fail "plu: the replaced read-only target stays read-only" \
+    "mode $(stat -c %a "$case_dir/windows/tabela.txt") on Windows, $(stat -c %a "$case_dir/host/tabela.txt") on Linux"
+fi
+compare "plu: paths past 260 characters" 0 plu_in_deep_folder plu "$deep_folder/PLU.000" "$deep_folder/tabela.txt"
 compare "usage: no command" 2 nothing
 compare "usage: plu without a target" 2 plu_only plu PLU.000
 compare "usage: unknown command" 2 nothing pluu PLU.000 x.txt
 compare "usage: --help" 0 nothing --help
 
 echo "== Windows only"
+if grep -aq '<longPathAware[^>]*>true</longPathAware>' "$windows_regconv"; then
+  pass "manifest: paths past 260 characters declared"
+else
+  fail "manifest: paths past 260 characters declared" "no longPathAware in the manifest"
+fi
 windows_only "plu: the source named in other letter case is refused" 1 plu_only plu PLU.000 plu.000 \
   && error_names "plu: the refusal says access denied" "odmowa dostępu"
 windows_only "plu: the NUL device as target" 0 plu_only plu PLU.000 NUL \
