@@ -169,6 +169,7 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
         }
         if (static_cast<std::uint16_t>(number - previousNumber) != 1) {
             summary.stoppedOutOfSequence = true;
+            summary.sequenceBreak = {summary.articlesWritten + summary.recordsSkipped, number, previousNumber};
             if (notice)
                 notice(kSequenceMessage);
         }
