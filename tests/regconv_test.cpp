@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,13 +174,43 @@ TEST_F(RegconvPlu, ConvertsAndPrintsTheSummary)
     EXPECT_EQ(readFile(target).substr(0, kHeader.size() + kEmptyLine1.size()), kHeader + kEmptyLine1);
 }
 
-TEST_F(RegconvPlu, OutOfSequenceWritesUpToTheRecordAndExitsWith3)
+std::string records(std::initializer_list<unsigned> numbers)
 {
-    writeFile(source, pluRecord(1) + pluRecord(3) + pluRecord(4));
-    const Outcome run = regconv({"plu", source, target}, folder);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...\n");
-    EXPECT_EQ(readFile(target), kHeader + kEmptyLine1 + "3\t0.00\t\t0000000000000\t0\t1\t1\t0\t0\t\r\n");
+    std::string bytes;
+    for (const unsigned number : numbers)
+        bytes += pluRecord(number);
+    return bytes;
+}
+
+std::string emptyLine(unsigned number) { return std::to_string(number) + kEmptyLine1.substr(1); }
+
+// Exit status 3: the table holds the lines up to the record that broke the
+// numbering, and standard error says where that record is and what broke.
+TEST_F(RegconvPlu, OutOfSequenceWritesUpToTheRecordSaysWhereAndExitsWith3)
+{
+    struct Case {
+        std::string source;
+        std::string table;
+        std::string where;
+    };
+    const Case cases[] = {
+        {records({1, 3, 4}), kHeader + emptyLine(1) + emptyLine(3),
+         "w rekordzie o indeksie 1 (licząc od 0), od bajtu 34 pliku \"PLU.000\": numer 3 po numerze 1"},
+        // Skipped records count in the place, not in the numbering.
+        {records({1, 2000, 2, 2000, 5, 6}), kHeader + emptyLine(1) + emptyLine(2) + emptyLine(5),
+         "w rekordzie o indeksie 4 (licząc od 0), od bajtu 136 pliku \"PLU.000\": numer 5 po numerze 2"},
+        {records({0}), kHeader + emptyLine(0),
+         "w rekordzie o indeksie 0 (licząc od 0), od bajtu 0 pliku \"PLU.000\": numer 0 po numerze 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        writeFile(source, c.source);
+        const Outcome run = regconv({"plu", "PLU.000", target}, folder);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...\nregconv: numeracja przerwana "
+                               + c.where + "\n");
+        EXPECT_EQ(readFile(target), c.table);
+    }
 }
 
 TEST_F(RegconvPlu, PolishLettersAndLongPathsAreUsedWhole)
@@ -289,17 +321,92 @@ TEST_P(RegconvFullStream, ExitsWith1)
 INSTANTIATE_TEST_SUITE_P(Streams, RegconvFullStream, testing::ValuesIn(kFullStreams),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(RegconvUsage, WrongUsageExitsWith2AndShowsUsage)
+// "-" stands for standard input as the PLU source and for standard output
+// as the target; a file named "-" is reached as "./-".
+struct DashCase {
+    const char* label;
+    std::vector<std::string> arguments;
+    bool tableOnStandardOutput;
+};
+
+void PrintTo(const DashCase& c, std::ostream* out) { *out << c.label; }
+
+const DashCase kDashCases[] = {
+    {"StandardInputToFile", {"plu", "-", "R7.txt"}, false},
+    {"FileToStandardOutput", {"plu", "PLU.000", "-"}, true},
+    {"StandardInputToStandardOutput", {"plu", "-", "-"}, true},
+    {"FileNamedDashThroughDotSlash", {"plu", "./-", "-"}, true},
+};
+
+class RegconvDash : public testing::TestWithParam<DashCase> {};
+
+TEST_P(RegconvDash, StandsForTheStandardStream)
 {
     ScratchFolder folder;
-    const std::vector<std::vector<std::string>> wrong{
-        {}, {"plu"}, {"plu", "a"}, {"plu", "a", "b", "c"}, {"plu", "", "b"}, {"nieznane"}};
-    for (const auto& arguments : wrong) {
-        const Outcome run = regconv(arguments, folder);
+    const std::string database = records({1, 2});
+    const std::string table = kHeader + emptyLine(1) + emptyLine(2);
+    const std::string summary = "Zapisano artykułów: 2, pominięto rekordów: 0\n";
+    const std::vector<std::string>& arguments = GetParam().arguments;
+    // A file named "-" and standard input hold different records, so reading
+    // the wrong one shows.
+    const bool fromInput = arguments[1] == "-";
+    writeFile(folder.file(fromInput ? "-" : arguments[1]), fromInput ? records({7}) : database);
+    Streams streams = outputTo(Sink::Pipe);
+    streams.in = fromInput ? database : records({7});
+
+    const Outcome run = regconv(arguments, folder, streams);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (GetParam().tableOnStandardOutput) {
+        EXPECT_EQ(run.out, table);
+        EXPECT_EQ(run.err, summary);
+    } else {
+        EXPECT_EQ(readFile(folder.file(arguments[2])), table);
+        EXPECT_EQ(run.out, summary);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, RegconvDash, testing::ValuesIn(kDashCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Wrong usage: exit status 2 and one line on standard error that says what
+// is wrong and where help is, not the whole help text; nothing is written.
+TEST(RegconvUsage, WrongUsageIsOneLineWithTheHelpHint)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string what;
+    };
+    const Case cases[] = {
+        {{}, "regconv: brak polecenia"},
+        {{"nieznane"}, "regconv: nieznane polecenie \"nieznane\""},
+        {{"plu"}, "regconv plu: zła liczba argumentów"},
+        {{"plu", "a"}, "regconv plu: zła liczba argumentów"},
+        {{"plu", "a", "b", "c"}, "regconv plu: zła liczba argumentów"},
+        {{"plu", "", "b"}, "regconv plu: pusta nazwa pliku"},
+        {{"ctx"}, "regconv ctx: brak pliku źródłowego"},
+        {{"ctx", ""}, "regconv ctx: pusta nazwa pliku"},
+        {{"ctx", "-"}, "regconv ctx: \"-\" nie może być źródłem"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = regconv(c.arguments, folder);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Użycie:"), std::string::npos);
+        EXPECT_EQ(run.err.rfind(c.what, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("regconv --help"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(RegconvUsage, VersionPrintsTheNameAndTheProjectVersion)
+{
+    ScratchFolder folder;
+    const Outcome run = regconv({"--version"}, folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "regconv " CONVERTERS_VERSION "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
@@ -326,7 +433,7 @@ TEST_F(RegconvCtx, WritesNextToTheSourceAndPrintsWhereAndHowMany)
     writeFile(source, "[Grupy]\r\n01,Kawa\r\n[Kaucje]\r\n01,\r\n02,\r\n");
     const Outcome run = regconv({"ctx", source}, folder);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Plik zapisano jako:    " + target + "\nZapisano grup: 1, kodów: 0, kaucji: 2\n");
+    EXPECT_EQ(run.out, "Plik zapisano jako:    " + target + " (grup: 1, kodów: 0, kaucji: 2)\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(target), kGroupHeader + "01,Kawa,,\r\n" + kDepositHeader + "01,\r\n02,\r\n");
 }
@@ -359,16 +466,39 @@ TEST_F(RegconvCtx, DerivedTargetThatIsTheSourceIsRefused)
     EXPECT_EQ(readFile(source), "[Kaucje]\r\n01,\r\n");
 }
 
-TEST_F(RegconvCtx, WrongUsageExitsWith2AndShowsUsage)
+// Several sources: each in turn, one line each, a failure does not stop the
+// rest, and the exit status is the worst: wrong usage, then a file error.
+TEST_F(RegconvCtx, SeveralSourcesGoOnAfterAFailureAndExitWithTheWorstStatus)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"ctx"}, {"ctx", ""}, {"ctx", source, "cel.ctx"}}) {
-        const Outcome run = regconv(arguments, folder);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("regconv ctx ŹRÓDŁO"), std::string::npos);
-        EXPECT_EQ(run.out, "");
+    struct Case {
+        std::vector<std::string> sources; // a.ctx and b.ctx convert, the others fail
+        int status;
+    };
+    const Case cases[] = {
+        {{"a.ctx", "b.ctx"}, 0},
+        {{"a.ctx", "brak.ctx", "b.ctx"}, 1},
+        {{"a.ctx", "-", "brak.ctx", "b.ctx"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sources[1]);
+        ScratchFolder batch;
+        writeFile(batch.file("a.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(batch.file("b.ctx"), "[Kaucje]\r\n01,\r\n02,\r\n");
+        std::vector<std::string> arguments{"ctx"};
+        arguments.insert(arguments.end(), c.sources.begin(), c.sources.end());
+        const Outcome run = regconv(arguments, batch);
+
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "Plik zapisano jako:    a_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"
+                           "Plik zapisano jako:    b_K63.ctx (grup: 0, kodów: 0, kaucji: 2)\n");
+        const std::size_t failures = c.sources.size() - 2;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), failures) << run.err;
+        if (failures > 0) {
+            EXPECT_NE(run.err.find("\"brak.ctx\": nie znaleziono pliku"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(readFile(batch.file("a_K63.ctx")), kDepositHeader + "01,\r\n");
+        EXPECT_EQ(readFile(batch.file("b_K63.ctx")), kDepositHeader + "01,\r\n02,\r\n");
     }
-    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace
