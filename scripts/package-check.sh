@@ -76,6 +76,7 @@ man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l /usr/share/man/man1/
 
 echo "== running the installed regconv"
 /usr/bin/regconv --help | grep -q '^  regconv plu ' || fail "regconv --help does not describe plu"
+/usr/bin/regconv --version | grep -q '^regconv [0-9]' || fail "regconv --version does not name the version"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
@@ -91,5 +92,33 @@ cmp "$work/expected.txt" "$work/tabela R7.txt" || fail "the installed regconv wr
 cp tests/fixtures/ctx/sklep.ctx "$work/sklep.ctx"
 (cd "$work" && /usr/bin/regconv ctx sklep.ctx)
 cmp tests/fixtures/ctx/sklep_K63.ctx "$work/sklep_K63.ctx" || fail "the installed regconv wrote a wrong section file"
+
+echo "== completing regconv in bash"
+completion=/usr/share/bash-completion/completions/regconv
+[ -f "$completion" ] || fail "$completion is missing"
+mkdir "$work/completion" "$work/completion/folder"
+touch "$work/completion/"{a.000,b.ctx,C.CTX,d.txt}
+# What the completion offers after "regconv WORDS...", one candidate a line, sorted.
+offered() {
+  (cd "$work/completion" && bash -c '
+    source "$1"; shift
+    complete -p regconv | grep -q -- "-F _regconv" || exit 1
+    COMP_WORDS=(regconv "$@"); COMP_CWORD=$#
+    _regconv
+    printf "%s\n" "${COMPREPLY[@]}" | sort' completion "$completion" "$@")
+}
+expect_offered() { # expected words... -- words typed
+  local expected=() typed
+  while [ "$1" != -- ]; do expected+=("$1"); shift; done
+  shift
+  typed=$(offered "$@") || fail "the completion is not registered for regconv"
+  [ "$typed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] \
+    || fail "completing \"regconv $*\" offered: ${typed//$'\n'/ }"
+}
+expect_offered --help --version ctx plu -- ""
+expect_offered a.000 folder -- plu ""
+expect_offered a.000 b.ctx C.CTX d.txt folder -- plu a.000 ""
+expect_offered b.ctx C.CTX folder -- ctx ""
+expect_offered b.ctx C.CTX folder -- ctx b.ctx ""
 
 echo "package-check: $deb installs and works"
