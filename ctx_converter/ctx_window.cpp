@@ -9,8 +9,8 @@ namespace {
 using Command = window::MenuCommand<MainWindowLogic>;
 
 constexpr Command kMenu[] = {
-    {"MenuItem5", "otwórz", &MainWindowLogic::OpenDialog1SelectionChange},
-    {"MenuItem4", "koniec", &MainWindowLogic::MenuItem4Click},
+    {"MenuItem5", "otwórz", 'o', &MainWindowLogic::OpenDialog1SelectionChange},
+    {"MenuItem4", "koniec", 'k', &MainWindowLogic::MenuItem4Click},
 };
 
 // The folder the dialog starts in when it exists (a network drive in the
@@ -45,8 +45,22 @@ void MainWindowLogic::OpenDialog1SelectionChange()
     const auto chosen = port_.chooseFile(OpenDialog1);
     if (!chosen)
         return; // nothing chosen, nothing said
-    OpenDialog1.fileName = *chosen;
-    SourceFileName = *chosen;
+    convert(*chosen);
+}
+
+void MainWindowLogic::open(const window::OpenRequest& request)
+{
+    switch (request.kind) {
+    case window::OpenRequest::Kind::Nothing: return;
+    case window::OpenRequest::Kind::Refused: port_.showMessage(request.message); return;
+    case window::OpenRequest::Kind::File: window::runCommand(port_, [&] { convert(request.file); }); return;
+    }
+}
+
+void MainWindowLogic::convert(const std::string& path)
+{
+    OpenDialog1.fileName = path;
+    SourceFileName = path;
     port_.setLabel(window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
     ConvertSectionFile();

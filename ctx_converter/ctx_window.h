@@ -41,6 +41,10 @@ public:
     void OpenDialog1SelectionChange();
     void MenuItem4Click();
     void FormCreate();
+    // A file given at start or dropped on the main window is converted at
+    // once, exactly as "otwórz" with that file; what cannot be taken is told
+    // in the message box.
+    void open(const window::OpenRequest& request);
     // The main window is closing (close box, system menu, Alt+F4, "koniec").
     void FormClose();
 
@@ -50,6 +54,8 @@ public:
     void ConvertSectionFile();
 
 private:
+    void convert(const std::string& path);
+
     window::Port& port_;
 };
 

@@ -27,10 +27,10 @@ namespace {
 using Command = window::MenuCommand<MainWindowLogic>;
 
 constexpr Command kMenu[] = {
-    {"otworz", "otwórz", &MainWindowLogic::otworzClick},
-    {"zapisz", "zapisz", &MainWindowLogic::zapiszClick},
-    {"koniec", "koniec", &MainWindowLogic::koniecClick},
-    {"pomoc", "pomoc", &MainWindowLogic::pomocClick},
+    {"otworz", "otwórz", 'o', &MainWindowLogic::otworzClick},
+    {"zapisz", "zapisz", 'z', &MainWindowLogic::zapiszClick},
+    {"koniec", "koniec", 'k', &MainWindowLogic::koniecClick},
+    {"pomoc", "pomoc", 'p', &MainWindowLogic::pomocClick},
 };
 
 constexpr const char* kFilter = "pliki PLU ORVA-R4|*.000|wszystkie pliki|*.*";
@@ -68,13 +68,27 @@ void MainWindowLogic::choose(const Command& command)
 
 void MainWindowLogic::FormCreate() {}
 
+void MainWindowLogic::open(const window::OpenRequest& request)
+{
+    switch (request.kind) {
+    case window::OpenRequest::Kind::Nothing: return;
+    case window::OpenRequest::Kind::Refused: port_.showMessage(request.message); return;
+    case window::OpenRequest::Kind::File: window::runCommand(port_, [&] { chooseSource(request.file); }); return;
+    }
+}
+
+void MainWindowLogic::chooseSource(const std::string& path)
+{
+    OpenDialog1.fileName = path;
+    SourceFileName = path;
+    port_.setLabel(window::Label::Label1, "Plik do konwersji: " + SourceFileName);
+    port_.setLabel(window::Label::Label2, "");
+}
+
 void MainWindowLogic::otworzClick()
 {
     if (const auto chosen = port_.chooseFile(OpenDialog1)) {
-        OpenDialog1.fileName = *chosen;
-        SourceFileName = *chosen;
-        port_.setLabel(window::Label::Label1, "Plik do konwersji: " + SourceFileName);
-        port_.setLabel(window::Label::Label2, "");
+        chooseSource(*chosen);
         return;
     }
     port_.showMessage("Nie wybrano pliku");

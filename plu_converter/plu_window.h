@@ -38,6 +38,7 @@ inline constexpr window::MainWindowDesign kMainWindow{
 // is the whole window), and the multi-line box that holds the text.
 struct HelpWindowDesign {
     std::string_view caption;
+    std::string_view memoName; // what a screen reader calls the text box
     window::Point position;
     int clientWidth = 0;
     int clientHeight = 0;
@@ -48,6 +49,7 @@ struct HelpWindowDesign {
 
 inline constexpr HelpWindowDesign kHelpWindow{
     .caption = "Pomoc",
+    .memoName = "Pomoc",
     .position = {351, 282},
     .clientWidth = 710,
     .clientHeight = 269,
@@ -81,6 +83,10 @@ public:
     void koniecClick();
     void pomocClick();
     void FormCreate();
+    // A file given at start or dropped on the main window becomes the source,
+    // exactly as if "otwórz" had returned it; what cannot be taken is told
+    // in the message box.
+    void open(const window::OpenRequest& request);
     // The main window is closing (close box, system menu, Alt+F4, "koniec").
     void FormClose();
 
@@ -90,6 +96,8 @@ public:
     void ConvertPluDatabase();
 
 private:
+    void chooseSource(const std::string& path);
+
     Port& port_;
 };
 

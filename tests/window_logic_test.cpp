@@ -668,4 +668,130 @@ INSTANTIATE_TEST_SUITE_P(
         EscapedFailure{"NotAnException", std::make_exception_ptr(42), "Nieoczekiwany błąd programu."}),
     [](const auto& info) { return info.param.name; });
 
+// ---------------------------------------------------------------- a file given at start or dropped
+
+struct StartCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    window::OpenRequest::Kind kind;
+    std::string fileOrMessage;
+};
+
+void PrintTo(const StartCase& start, std::ostream* out) { *out << start.name; }
+
+class StartArguments : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartArguments, AreReadAsOneFileOrRefused)
+{
+    const window::OpenRequest request = window::startRequest(GetParam().arguments);
+    EXPECT_EQ(request.kind, GetParam().kind);
+    EXPECT_EQ(request.kind == window::OpenRequest::Kind::File ? request.file : request.message,
+              GetParam().fileOrMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartArguments,
+    ::testing::Values(
+        StartCase{"none", {}, window::OpenRequest::Kind::Nothing, ""},
+        StartCase{"one file", {"/dom/źródło.000"}, window::OpenRequest::Kind::File, "/dom/źródło.000"},
+        StartCase{"a relative name", {"PLU.000"}, window::OpenRequest::Kind::File, "PLU.000"},
+        StartCase{"two files",
+                  {"a.000", "b.000"},
+                  window::OpenRequest::Kind::Refused,
+                  "Program otwiera jeden plik naraz; podano ich: 2."},
+        StartCase{"an option",
+                  {"--otworz"},
+                  window::OpenRequest::Kind::Refused,
+                  "Nieznana opcja \"--otworz\". Program otwiera co najwyżej jeden plik, podany bez opcji."},
+        StartCase{"a file and an option",
+                  {"a.000", "-x"},
+                  window::OpenRequest::Kind::Refused,
+                  "Nieznana opcja \"-x\". Program otwiera co najwyżej jeden plik, podany bez opcji."}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(StartArguments, VersionIsAskedAloneAndNamesTheProgram)
+{
+    EXPECT_TRUE(window::isVersionRequest({"--version"}));
+    EXPECT_FALSE(window::isVersionRequest({"--version", "a.000"}));
+    EXPECT_FALSE(window::isVersionRequest({}));
+    EXPECT_TRUE(window::versionText("plu_converter").starts_with("plu_converter "));
+    EXPECT_GT(window::versionText("plu_converter").size(), std::string("plu_converter ").size());
+}
+
+TEST(DroppedFiles, OneIsTakenSeveralAreRefused)
+{
+    EXPECT_EQ(window::dropRequest({"/a b.ctx"}).kind, window::OpenRequest::Kind::File);
+    EXPECT_EQ(window::dropRequest({"/a b.ctx"}).file, "/a b.ctx");
+    EXPECT_EQ(window::dropRequest({"-a.ctx"}).kind, window::OpenRequest::Kind::File); // a dropped name is no option
+    EXPECT_EQ(window::dropRequest({"a", "b", "c"}).message, "Program otwiera jeden plik naraz; podano ich: 3.");
+}
+
+TEST(PluOpenRequest, AFileBecomesTheSourceAsIfOtworzHadChosenIt)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    player.play({"zapisz cancel"}); // Label2 holds text, which the choice empties
+    logic.open(window::startRequest({files.path("good")}));
+    EXPECT_EQ(logic.SourceFileName, files.path("good"));
+    EXPECT_EQ(port.label1, files.expand("Plik do konwersji: {good}"));
+    EXPECT_EQ(port.label2, "");
+    player.play({"zapisz out"});
+    EXPECT_EQ(port.dialogs.back().fileName, "PLU.000");
+    EXPECT_EQ(port.label2, files.expand("Plik zapisano jako:    {out}"));
+    player.play({"otwórz cancel"});
+    EXPECT_EQ(port.dialogs.back().fileName, files.path("good")); // the open dialog offers it next time
+}
+
+TEST(PluOpenRequest, RefusedArgumentsAreToldAndTheWindowStartsAsWithout)
+{
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    logic.open(window::startRequest({"a.000", "b.000"}));
+    EXPECT_EQ(port.boxes, std::vector<std::string>{"Program otwiera jeden plik naraz; podano ich: 2."});
+    EXPECT_EQ(logic.SourceFileName, "");
+    EXPECT_TRUE(port.labelChanges.empty());
+}
+
+TEST(CtxOpenRequest, AFileIsConvertedAtOnceAsByOtworz)
+{
+    ScenarioFiles files(kCtxFiles);
+    ScriptedPort port;
+    ctx::MainWindowLogic logic(port);
+    logic.open(window::startRequest({files.path("src")}));
+    EXPECT_EQ(logic.TargetFileName, files.path("srcK63"));
+    EXPECT_EQ(port.label1, files.expand("Przetwarzanie pliku: {src}"));
+    EXPECT_EQ(port.label2, files.expand("Plik zapisano jako:    {srcK63}"));
+    EXPECT_EQ(readFile(files.path("srcK63")), convertedSection());
+}
+
+TEST(CtxOpenRequest, AMissingFileBringsUpTheErrorBoxAndCancelEndsTheProgram)
+{
+    ScenarioFiles files(kCtxFiles);
+    ScriptedPort port;
+    ctx::MainWindowLogic logic(port);
+    port.willCancelNextError();
+    logic.open(window::dropRequest({files.path("missing")}));
+    EXPECT_EQ(port.boxes, files.expand(std::vector<std::string>{"{error:open:ENOENT:missing}"}));
+    EXPECT_EQ(port.label1, files.expand("Przetwarzanie pliku: {missing}"));
+    EXPECT_EQ(port.label2, "");
+    EXPECT_TRUE(port.ended);
+}
+
+TEST(MenuMnemonics, AreLettersOfTheCaptions)
+{
+    EXPECT_EQ(window::markedCaption("otwórz", 'o'), "&otwórz");
+    EXPECT_EQ(window::markedCaption("zapisz", 'z'), "&zapisz");
+    EXPECT_EQ(window::markedCaption("koniec", 'k'), "&koniec");
+    for (const auto& command : plu::MainWindowLogic::menu())
+        EXPECT_NE(command.caption.find(command.mnemonic), std::string_view::npos) << command.caption;
+    for (const auto& command : ctx::MainWindowLogic::menu())
+        EXPECT_NE(command.caption.find(command.mnemonic), std::string_view::npos) << command.caption;
+}
+
 } // namespace

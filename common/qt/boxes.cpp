@@ -1,6 +1,11 @@
 #include "boxes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -33,7 +38,41 @@ int execModal(QDialog& dialog)
 {
     if (hookStore())
         return hookStore()(dialog);
-    return dialog.exec();
+    return runModal(dialog);
+}
+
+namespace {
+
+// The menu bar, the client area and the commands of every main window: not
+// the window itself, whose children the dialogs are and which would take
+// them along.
+QList<QWidget*> partsOf(QMainWindow& window) { return {window.menuBar(), window.centralWidget()}; }
+
+void enableMainWindows(const QList<QPointer<QMainWindow>>& windows, bool enable)
+{
+    for (QMainWindow* window : windows) {
+        if (!window)
+            continue;
+        for (QWidget* part : partsOf(*window))
+            if (part)
+                part->setEnabled(enable);
+        for (QAction* action : window->findChildren<QAction*>())
+            action->setEnabled(enable);
+    }
+}
+
+} // namespace
+
+int runModal(QDialog& dialog)
+{
+    QList<QPointer<QMainWindow>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->menuBar()->isEnabled())
+            windows << window;
+    enableMainWindows(windows, false);
+    const int result = dialog.exec();
+    enableMainWindows(windows, true);
+    return result;
 }
 
 void setModalHook(ModalHook hook) { hookStore() = std::move(hook); }
@@ -53,6 +92,11 @@ bool askToGoOnAfterFailure(const QString& message)
     QMessageBox box(QMessageBox::Critical, applicationTitle(), message,
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // Told apart from the plain message box by more than its wording: a
+    // screen reader says "Błąd" for the box and for its icon.
+    box.setAccessibleDescription(QStringLiteral("Błąd"));
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(QStringLiteral("Błąd"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return execModal(box) == QMessageBox::Ok;

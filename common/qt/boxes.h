@@ -16,9 +16,13 @@ namespace gui {
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
-// Runs a modal dialog and returns its result. Normally QDialog::exec(); a test
+// Runs a modal dialog and returns its result. Normally runModal(); a test
 // installs a hook that inspects the dialog and answers it instead.
 int execModal(QDialog& dialog);
+// QDialog::exec() with the program's main windows and their menu commands
+// disabled meanwhile, so that also an accessibility "press" on a command,
+// which Qt's modality does not block, finds it disabled.
+int runModal(QDialog& dialog);
 using ModalHook = std::function<int(QDialog& dialog)>;
 void setModalHook(ModalHook hook); // an empty hook restores exec()
 

@@ -1,9 +1,13 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QUrl>
 
 #include <utility>
 
@@ -15,6 +19,8 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
     : Label1(new QLabel)
     , Label2(new QLabel)
     , MainMenu1(new QMenuBar)
+    , label1Description_(fromUtf8(design.label1Description))
+    , label2Description_(fromUtf8(design.label2Description))
 {
     setWindowTitle(fromUtf8(design.caption));
     setMenuBar(MainMenu1);
@@ -28,6 +34,12 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
     Label2->setTextFormat(Qt::PlainText);
     Label1->move(design.label1.x, design.label1.y);
     Label2->move(design.label2.x, design.label2.y);
+    // An empty label is named after the side it shows; one with text is
+    // named by its text, as any label.
+    Label1->setAccessibleDescription(label1Description_);
+    Label2->setAccessibleDescription(label2Description_);
+    Label1->setAccessibleName(label1Description_);
+    Label2->setAccessibleName(label2Description_);
 
     // The client area below the menu bar; the frame stays sizeable. Qt's
     // menu bar reports 19 pixels where the platforms' is 20, so the window
@@ -50,9 +62,47 @@ QAction* MainWindowBase::addCommand(std::string_view name, std::string_view capt
 // runs past the window's edge.
 void MainWindowBase::showLabel(window::Label label, std::string_view text)
 {
-    QLabel& shown = label == window::Label::Label1 ? *Label1 : *Label2;
+    const bool first = label == window::Label::Label1;
+    QLabel& shown = first ? *Label1 : *Label2;
     shown.setText(fromUtf8(text));
     shown.adjustSize();
+    // Qt tells screen readers of the new name (the text, or the side an
+    // empty label shows), which they speak as a live region's change.
+    shown.setAccessibleName(text.empty() ? (first ? label1Description_ : label2Description_) : QString());
+}
+
+void MainWindowBase::acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open)
+{
+    openDropped_ = std::move(open);
+    setAcceptDrops(true);
+}
+
+namespace {
+
+std::vector<std::string> localFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    return files;
+}
+
+} // namespace
+
+void MainWindowBase::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (openDropped_ && !localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindowBase::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = localFiles(event->mimeData());
+    if (!openDropped_ || files.empty())
+        return;
+    event->acceptProposedAction();
+    openDropped_(files);
 }
 
 void MainWindowBase::postCloseRequest()

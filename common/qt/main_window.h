@@ -14,9 +14,13 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenuBar;
 
@@ -41,11 +45,23 @@ protected:
     void addCommands(Logic& logic)
     {
         for (const auto& command : Logic::menu())
-            addCommand(command.name, command.caption, [&logic, &command] { logic.choose(command); });
+            addCommand(command.name, window::markedCaption(command.caption, command.mnemonic),
+                       [&logic, &command] { logic.choose(command); });
     }
+
+    // Files dropped on the window (local files only) go to `open`.
+    void acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open);
 
     void showLabel(window::Label label, std::string_view text);
     void postCloseRequest();
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QString label1Description_;
+    QString label2Description_;
+    std::function<void(const std::vector<std::string>& files)> openDropped_;
 };
 
 template <typename PortInterface>

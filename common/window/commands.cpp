@@ -22,6 +22,46 @@ std::string failureMessage(const std::exception_ptr& failure)
     }
 }
 
+std::string markedCaption(std::string_view caption, char mnemonic)
+{
+    std::string marked(caption);
+    const std::size_t at = marked.find(mnemonic);
+    if (at != std::string::npos)
+        marked.insert(at, 1, '&');
+    return marked;
+}
+
+OpenRequest startRequest(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return {};
+    for (const std::string& argument : arguments)
+        if (argument.starts_with('-'))
+            return {.kind = OpenRequest::Kind::Refused,
+                    .file = {},
+                    .message = "Nieznana opcja \"" + argument + "\". Program otwiera co najwyżej jeden plik, "
+                               "podany bez opcji."};
+    return dropRequest(arguments);
+}
+
+OpenRequest dropRequest(const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return {};
+    if (files.size() > 1)
+        return {.kind = OpenRequest::Kind::Refused,
+                .file = {},
+                .message = "Program otwiera jeden plik naraz; podano ich: " + std::to_string(files.size()) + "."};
+    return {.kind = OpenRequest::Kind::File, .file = files.front(), .message = {}};
+}
+
+bool isVersionRequest(const std::vector<std::string>& arguments)
+{
+    return arguments.size() == 1 && arguments.front() == "--version";
+}
+
+std::string versionText(std::string_view program) { return std::string(program) + " " + CONVERTERS_VERSION; }
+
 void runCommand(Port& port, const std::function<void()>& command)
 {
     try {

@@ -41,6 +41,9 @@ struct MainWindowDesign {
     int clientHeight = 0;
     Point label1;
     Point label2;
+    // What a screen reader says each label shows; its name while it is empty.
+    std::string_view label1Description = "Plik źródłowy";
+    std::string_view label2Description = "Plik docelowy";
 };
 
 class Port {
@@ -54,7 +57,8 @@ public:
     // default) and Cancel. True when the user chose OK; Esc and closing the
     // box count as Cancel.
     virtual bool askToGoOnAfterFailure(std::string_view message) = 0;
-    // One line that sizes itself to its text and does not wrap.
+    // One line that sizes itself to its text and does not wrap. The change
+    // is announced to screen readers.
     virtual void setLabel(Label label, std::string_view text) = 0;
     // Asks the main window to close the way its close box does, once the
     // current command has returned.

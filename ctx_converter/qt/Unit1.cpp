@@ -8,6 +8,7 @@ TForm1::TForm1()
     , logic(*this)
 {
     addCommands(logic);
+    acceptDroppedFiles([this](const std::vector<std::string>& files) { logic.open(window::dropRequest(files)); });
     MenuItem5 = MainMenu1->findChild<QAction*>(QStringLiteral("MenuItem5"));
     MenuItem4 = MainMenu1->findChild<QAction*>(QStringLiteral("MenuItem4"));
 }

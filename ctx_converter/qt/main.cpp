@@ -5,14 +5,30 @@
 #include "files.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
+    if (window::isVersionRequest(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::cout << window::versionText("ctx_converter") << std::endl;
+        return std::cout ? 0 : 1;
+    }
     removeTemporaryFileOnInterrupt(); // a logout or kill mid-run leaves no half-written file
     QApplication application(argc, argv);
     gui::usePolishPlatformTexts();
     TForm1 form1;
     gui::setApplicationTitle(gui::fromUtf8(ctx::kMainWindow.applicationTitle));
     form1.show();
+    // A file given at start ("Open with" in a file manager) is taken once the
+    // window is up, so its boxes have a window to belong to.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::vector<std::string> files;
+    for (const QString& argument : arguments)
+        files.push_back(argument.toStdString());
+    QTimer::singleShot(0, &form1, [&form1, files] { form1.logic.open(window::startRequest(files)); });
     return QApplication::exec();
 }

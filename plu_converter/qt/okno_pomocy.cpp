@@ -30,4 +30,5 @@ TForm2::TForm2()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(helpText());
+    Memo1->setAccessibleName(gui::fromUtf8(design.memoName));
 }

@@ -13,7 +13,15 @@
 
 #include "test_files.h"
 
+#include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +30,10 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,7 +132,7 @@ private slots:
             QVERIFY(!action->menu());
             captions << action->text();
         }
-        QCOMPARE(captions, (QStringList{"otwórz", "koniec"}));
+        QCOMPARE(captions, (QStringList{"&otwórz", "&koniec"})); // Alt+O, Alt+K; the letters unchanged
         QCOMPARE(form.MainMenu1->actions(), (QList<QAction*>{form.MenuItem5, form.MenuItem4}));
     }
 
@@ -135,6 +147,105 @@ private slots:
         QCOMPARE(first.selectedNameFilter, QStringLiteral("pliki DorinK61 (*.ctx)"));
         QVERIFY(QFileInfo(first.offeredName).isDir()); // no preset name: just a folder
         QCOMPARE(user->dialogs[1].offeredName, files->path("src"));
+    }
+
+    // A file dropped on the window is converted as if "otwórz" had chosen it.
+    void droppedFileIsConverted()
+    {
+        TForm1& form = *program->form1;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(files->path("src"))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(form.Label2->text(), QStringLiteral("Plik zapisano jako:    ") + files->path("srcK63"));
+        QVERIFY(files->existing().contains(QStringLiteral("srcK63")));
+    }
+
+    // What a screen reader hears: each label change is announced, an empty
+    // label is named after its side, and the error box says it is an error.
+    void labelsAndErrorBoxAreAnnouncedToScreenReaders()
+    {
+        static QStringList announced; // name changes of the two labels, in order
+        static QList<QObject*> labels;
+        announced.clear();
+        labels = {program->form1->Label1, program->form1->Label2};
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::NameChanged && labels.contains(event->object()))
+                announced << event->accessibleInterface()->text(QAccessible::Name);
+        });
+        // Offscreen there is no screen reader to switch accessibility on.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        TForm1& form = *program->form1;
+        QAccessibleInterface* label1 = QAccessible::queryAccessibleInterface(form.Label1);
+        QAccessibleInterface* label2 = QAccessible::queryAccessibleInterface(form.Label2);
+        QCOMPARE(label1->text(QAccessible::Name), QStringLiteral("Plik źródłowy"));
+        QCOMPARE(label2->text(QAccessible::Name), QStringLiteral("Plik docelowy"));
+
+        playSteps({"otwórz src"}, *files, *user, program->commands(), form);
+        const QString working = QStringLiteral("Przetwarzanie pliku: ") + files->path("src");
+        const QString saved = QStringLiteral("Plik zapisano jako:    ") + files->path("srcK63");
+        QCOMPARE(announced, (QStringList{working, QStringLiteral("Plik docelowy"), saved}));
+        QCOMPARE(label2->text(QAccessible::Name), saved);
+        QCOMPARE(label2->text(QAccessible::Description), QStringLiteral("Plik docelowy"));
+        QCOMPARE(label1->text(QAccessible::Description), QStringLiteral("Plik źródłowy"));
+
+        QString boxDescription;
+        QString iconName;
+        gui::setModalHook([&](QDialog& dialog) {
+            if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
+                fileDialog->selectFile(files->path("missing"));
+                return int(QDialog::Accepted);
+            }
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&dialog);
+            boxDescription = box->text(QAccessible::Description);
+            if (auto* icon = dialog.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+                iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
+            return int(QMessageBox::Ok);
+        });
+        form.MenuItem5->trigger();
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(boxDescription, QStringLiteral("Błąd"));
+        QCOMPARE(iconName, QStringLiteral("Błąd"));
+    }
+
+    // SIGTERM (a logout, kill) in the middle of a conversion: the half-written
+    // file goes, the old target stays. A FIFO as the source keeps the
+    // program busy converting until the test has seen the temporary file.
+    void terminatedMidConversionLeavesNoHalfWrittenFile()
+    {
+        const std::string source = (folder->path() / "kolejka.ctx").string();
+        const std::string oldTarget = (folder->path() / "kolejka_K63.ctx").string();
+        QVERIFY(::mkfifo(source.c_str(), 0600) == 0);
+        writeFile(oldTarget, "poprzednia wersja");
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(CTX_CONVERTER_PATH), {QString::fromStdString(source)});
+        QVERIFY(program.waitForStarted());
+        const int writer = ::open(source.c_str(), O_WRONLY); // waits for the program to open it
+        QVERIFY(writer >= 0);
+        const std::string firstLines = "[Grupy]\r\n01Napoje\r\n";
+        QVERIFY(::write(writer, firstLines.data(), firstLines.size()) == ssize_t(firstLines.size()));
+
+        const auto temporaryFiles = [&] {
+            QStringList found;
+            for (const std::string& name : folder->entries())
+                if (name.find(".niedokonczony-") != std::string::npos)
+                    found << QString::fromStdString(name);
+            return found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!temporaryFiles().isEmpty(), 20000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        ::close(writer);
+
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit); // ended by the signal, as asked
+        QCOMPARE(temporaryFiles(), QStringList{});
+        QCOMPARE(QString::fromStdString(readFile(oldTarget)), QStringLiteral("poprzednia wersja"));
     }
 
     void programEnds_data()

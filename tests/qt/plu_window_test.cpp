@@ -15,6 +15,7 @@
 #include "boxes.h"
 #include "test_files.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -189,7 +190,8 @@ private slots:
             QVERIFY(!action->menu());
             captions << action->text();
         }
-        QCOMPARE(captions, (QStringList{"otwórz", "zapisz", "koniec", "pomoc"}));
+        // Alt+O, Alt+Z, Alt+K, Alt+P; the letters of the captions unchanged.
+        QCOMPARE(captions, (QStringList{"&otwórz", "&zapisz", "&koniec", "&pomoc"}));
         QCOMPARE(form.MainMenu1->actions(), (QList<QAction*>{form.otworz, form.zapisz, form.koniec, form.pomoc}));
     }
 
@@ -266,6 +268,7 @@ private slots:
         QCOMPARE(help.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(help.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(!help.Memo1->isReadOnly());
+        QCOMPARE(QAccessible::queryAccessibleInterface(help.Memo1)->text(QAccessible::Name), QStringLiteral("Pomoc"));
 
         const QString text = help.Memo1->toPlainText();
         QCOMPARE(text.split(QLatin1Char('\n')), kHelpLines);
@@ -289,7 +292,12 @@ private slots:
 
         const auto isHelp = [&](QWidget* modal) { return modal == help; };
         ModalScript script;
+        bool commandsDisabled = false;
         script.then(isHelp, [&](QWidget*) {
+            // Disabled also as seen from outside, where an accessibility
+            // "press" would not be stopped by the help window's modality.
+            commandsDisabled = !form.MainMenu1->isEnabled() && !form.centralWidget()->isEnabled()
+                && !form.zapisz->isEnabled() && !form.pomoc->isEnabled() && help->isEnabled();
             clickZapisz();
             blocked = user->dialogs.size() == 1 && user->surprises.isEmpty();
             help->Memo1->moveCursor(QTextCursor::End);
@@ -300,6 +308,8 @@ private slots:
         form.pomoc->trigger();
         QVERIFY(script.finished());
         QVERIFY(blocked);
+        QVERIFY(commandsDisabled);
+        QVERIFY(form.MainMenu1->isEnabled() && form.zapisz->isEnabled());
         QVERIFY(!help.isNull());
         QVERIFY(!help->isVisible());
 
