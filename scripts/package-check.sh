@@ -23,8 +23,8 @@ fi
 bash scripts/install-deps.sh
 # cpack's dependency scan (dpkg-shlibdeps) needs dpkg-dev and file; strip
 # comes with g++. man-db formats the man page, desktop-file-utils checks the
-# desktop entries.
-bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db
+# desktop entries, xdg-utils asks which type a source file is.
+bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -59,11 +59,13 @@ for program in "${programs[@]:1}"; do
   [ -f "$entry" ] || fail "$entry is missing"
   desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
-  [ "$exec_line" = "$program" ] || fail "$entry runs \"$exec_line\" instead of $program"
+  [ "$exec_line" = "$program %f" ] || fail "$entry runs \"$exec_line\" instead of $program with a file"
   for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
     [ -f "/usr/share/icons/hicolor/$size/apps/$program.png" ] || fail "no $size icon for $program"
   done
   [ -f "/usr/share/icons/hicolor/scalable/apps/$program.svg" ] || fail "no SVG icon for $program"
+  version=$("/usr/bin/$program" --version) || fail "$program --version failed"
+  [[ "$version" == "$program "[0-9]* ]] || fail "$program --version printed \"$version\""
   # A window program stays up until it is closed: still running after a few
   # seconds means it found its libraries and its platform plugin.
   status=0
@@ -92,6 +94,22 @@ cmp "$work/expected.txt" "$work/tabela R7.txt" || fail "the installed regconv wr
 cp tests/fixtures/ctx/sklep.ctx "$work/sklep.ctx"
 (cd "$work" && /usr/bin/regconv ctx sklep.ctx)
 cmp tests/fixtures/ctx/sklep_K63.ctx "$work/sklep_K63.ctx" || fail "the installed regconv wrote a wrong section file"
+
+echo "== which program opens which file"
+if [ ${#programs[@]} -gt 1 ]; then
+  # The file manager's "Open with": the type of each source, and the entry that takes it.
+  cp "$work/sklep.ctx" "$work/bez rozszerzenia"
+  for case in "PLU.000 application/x-orva-r4-plu plu_converter" \
+              "sklep.ctx application/x-dorin-k61-sections ctx_converter" \
+              "bez_rozszerzenia application/x-dorin-k61-sections ctx_converter"; do
+    read -r file type program <<<"$case"
+    [ "$file" = bez_rozszerzenia ] && file="bez rozszerzenia"
+    found=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$work/$file")
+    [ "$found" = "$type" ] || fail "$file is \"$found\", not $type"
+    grep -qx "MimeType=$type;" "/usr/share/applications/$program.desktop" \
+      || fail "$program.desktop does not take $type"
+  done
+fi
 
 echo "== completing regconv in bash"
 completion=/usr/share/bash-completion/completions/regconv
