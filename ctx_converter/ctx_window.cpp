@@ -50,11 +50,7 @@ void MainWindowLogic::OpenDialog1SelectionChange()
 
 void MainWindowLogic::open(const window::OpenRequest& request)
 {
-    switch (request.kind) {
-    case window::OpenRequest::Kind::Nothing: return;
-    case window::OpenRequest::Kind::Refused: port_.showMessage(request.message); return;
-    case window::OpenRequest::Kind::File: window::runCommand(port_, [&] { convert(request.file); }); return;
-    }
+    window::open(port_, request, [this](const std::string& file) { convert(file); });
 }
 
 void MainWindowLogic::convert(const std::string& path)

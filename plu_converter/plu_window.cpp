@@ -70,11 +70,7 @@ void MainWindowLogic::FormCreate() {}
 
 void MainWindowLogic::open(const window::OpenRequest& request)
 {
-    switch (request.kind) {
-    case window::OpenRequest::Kind::Nothing: return;
-    case window::OpenRequest::Kind::Refused: port_.showMessage(request.message); return;
-    case window::OpenRequest::Kind::File: window::runCommand(port_, [&] { chooseSource(request.file); }); return;
-    }
+    window::open(port_, request, [this](const std::string& file) { chooseSource(file); });
 }
 
 void MainWindowLogic::chooseSource(const std::string& path)

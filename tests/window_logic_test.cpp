@@ -190,6 +190,38 @@ private:
     const ScenarioFiles& files_;
 };
 
+// A sequence played against one program's window logic: what the names and
+// labels hold afterwards, which boxes came up, and which files exist.
+template <typename Logic>
+class WindowLogicSequence : public ::testing::TestWithParam<Sequence> {
+protected:
+    explicit WindowLogicSequence(const FileCast& cast) : files(cast) {}
+
+    void TearDown() override { port.expectAllAnswersUsed(); }
+
+    // Plays the steps, checks all but the files' content, and returns the
+    // roles of the files that exist afterwards.
+    std::vector<std::string> playAndCheck(const Sequence& sequence)
+    {
+        player.play(sequence.steps);
+        const WindowState expected{files.expand(sequence.expected.source), files.expand(sequence.expected.target),
+                                   files.expand(sequence.expected.label1), files.expand(sequence.expected.label2),
+                                   sequence.expected.open};
+        EXPECT_EQ((WindowState{logic.SourceFileName, logic.TargetFileName, port.label1, port.label2, player.open}),
+                  expected);
+        EXPECT_EQ(port.boxes, files.expand(sequence.boxes));
+        std::vector<std::string> filesAfter = sequence.filesAfter;
+        std::sort(filesAfter.begin(), filesAfter.end());
+        EXPECT_EQ(files.existing(), filesAfter);
+        return filesAfter;
+    }
+
+    ScenarioFiles files;
+    ScriptedPort port;
+    Logic logic{port};
+    Player<Logic> player{logic, port, files};
+};
+
 // ---------------------------------------------------------------- plu_converter
 
 std::string pluRecords(std::initializer_list<unsigned> numbers)
@@ -219,33 +251,14 @@ const FileCast kPluFiles{
 
 const std::string kHeaderStart = "Record_ID\t";
 
-class PluWindowLogic : public ::testing::TestWithParam<Sequence> {
+class PluWindowLogic : public WindowLogicSequence<plu::MainWindowLogic> {
 protected:
-    void TearDown() override { port.expectAllAnswersUsed(); }
-
-    WindowState state() const
-    {
-        return {logic.SourceFileName, logic.TargetFileName, port.label1, port.label2, player.open};
-    }
-
-    ScenarioFiles files{kPluFiles};
-    ScriptedPort port;
-    plu::MainWindowLogic logic{port};
-    Player<plu::MainWindowLogic> player{logic, port, files};
+    PluWindowLogic() : WindowLogicSequence(kPluFiles) {}
 };
 
 TEST_P(PluWindowLogic, StateAfterSequence)
 {
-    const Sequence& sequence = GetParam();
-    player.play(sequence.steps);
-
-    EXPECT_EQ(state(), (WindowState{files.expand(sequence.expected.source), files.expand(sequence.expected.target),
-                                    files.expand(sequence.expected.label1), files.expand(sequence.expected.label2),
-                                    sequence.expected.open}));
-    EXPECT_EQ(port.boxes, files.expand(sequence.boxes));
-    std::vector<std::string> filesAfter = sequence.filesAfter;
-    std::sort(filesAfter.begin(), filesAfter.end());
-    EXPECT_EQ(files.existing(), filesAfter);
+    const std::vector<std::string> filesAfter = playAndCheck(GetParam());
     for (const std::string& role : filesAfter) {
         if (role.starts_with("out")) {
             EXPECT_TRUE(readFile(files.path(role)).starts_with(kHeaderStart)) << role;
@@ -501,35 +514,16 @@ const FileCast kCtxFiles{
     {"missingK63", {"nie ma_K63.ctx", std::nullopt}},
 };
 
-class CtxWindowLogic : public ::testing::TestWithParam<Sequence> {
+class CtxWindowLogic : public WindowLogicSequence<ctx::MainWindowLogic> {
 protected:
-    void TearDown() override { port.expectAllAnswersUsed(); }
-
-    WindowState state() const
-    {
-        return {logic.SourceFileName, logic.TargetFileName, port.label1, port.label2, player.open};
-    }
-
-    ScenarioFiles files{kCtxFiles};
-    ScriptedPort port;
-    ctx::MainWindowLogic logic{port};
-    Player<ctx::MainWindowLogic> player{logic, port, files};
+    CtxWindowLogic() : WindowLogicSequence(kCtxFiles) {}
 };
 
 TEST_P(CtxWindowLogic, StateAfterSequence)
 {
-    const Sequence& sequence = GetParam();
-    player.play(sequence.steps);
-
-    EXPECT_EQ(state(), (WindowState{files.expand(sequence.expected.source), files.expand(sequence.expected.target),
-                                    files.expand(sequence.expected.label1), files.expand(sequence.expected.label2),
-                                    sequence.expected.open}));
-    EXPECT_EQ(port.boxes, files.expand(sequence.boxes));
-    std::vector<std::string> filesAfter = sequence.filesAfter;
-    std::sort(filesAfter.begin(), filesAfter.end());
-    EXPECT_EQ(files.existing(), filesAfter);
+    const std::vector<std::string> filesAfter = playAndCheck(GetParam());
     // Every source converted in the sequence has its converted target beside it.
-    for (const std::string& step : sequence.steps) {
+    for (const std::string& step : GetParam().steps) {
         const std::string target = step.substr(step.find(' ') + 1) + "K63";
         if (step.starts_with("otwórz ") && std::count(filesAfter.begin(), filesAfter.end(), target)) {
             EXPECT_EQ(readFile(files.path(target)), convertedSection()) << target;

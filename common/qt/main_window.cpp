@@ -9,11 +9,28 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <iostream>
 #include <utility>
 
 namespace gui {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+bool answeredVersionRequest(int argc, char* argv[], std::string_view program)
+{
+    if (!window::isVersionRequest(std::vector<std::string>(argv + 1, argv + argc)))
+        return false;
+    std::cout << window::versionText(program) << std::endl;
+    return true;
+}
+
+std::vector<std::string> startArguments()
+{
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    return arguments;
+}
 
 MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
     : Label1(new QLabel)

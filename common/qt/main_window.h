@@ -28,6 +28,13 @@ namespace gui {
 
 QString fromUtf8(std::string_view text);
 
+// Start-up: "--version" is answered on standard output before any window
+// exists; true when it was (the program then ends).
+bool answeredVersionRequest(int argc, char* argv[], std::string_view program);
+// The files given at start, without Qt's own options; call after the
+// application object exists.
+std::vector<std::string> startArguments();
+
 // The parts of a main window that do not depend on the port's type.
 class MainWindowBase : public QMainWindow {
 public:

@@ -55,6 +55,15 @@ OpenRequest dropRequest(const std::vector<std::string>& files)
     return {.kind = OpenRequest::Kind::File, .file = files.front(), .message = {}};
 }
 
+void open(Port& port, const OpenRequest& request, const std::function<void(const std::string& file)>& take)
+{
+    switch (request.kind) {
+    case OpenRequest::Kind::Nothing: return;
+    case OpenRequest::Kind::Refused: port.showMessage(request.message); return;
+    case OpenRequest::Kind::File: runCommand(port, [&] { take(request.file); }); return;
+    }
+}
+
 bool isVersionRequest(const std::vector<std::string>& arguments)
 {
     return arguments.size() == 1 && arguments.front() == "--version";

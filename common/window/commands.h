@@ -46,6 +46,10 @@ OpenRequest startRequest(const std::vector<std::string>& arguments);
 // Files dropped on the main window: exactly one is taken.
 OpenRequest dropRequest(const std::vector<std::string>& files);
 
+// Hands a requested file to `take` as a command (failures reach the error
+// box), or shows why the request is refused.
+void open(Port& port, const OpenRequest& request, const std::function<void(const std::string& file)>& take);
+
 bool isVersionRequest(const std::vector<std::string>& arguments);
 // "plu_converter 1.0.0"
 std::string versionText(std::string_view program);

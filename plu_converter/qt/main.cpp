@@ -9,15 +9,11 @@
 #include <QTimer>
 
 #include <iostream>
-#include <string>
-#include <vector>
 
 int main(int argc, char* argv[])
 {
-    if (window::isVersionRequest(std::vector<std::string>(argv + 1, argv + argc))) {
-        std::cout << window::versionText("plu_converter") << std::endl;
+    if (gui::answeredVersionRequest(argc, argv, "plu_converter"))
         return std::cout ? 0 : 1;
-    }
     removeTemporaryFileOnInterrupt(); // a logout or kill mid-run leaves no half-written file
     QApplication application(argc, argv);
     gui::usePolishPlatformTexts();
@@ -28,10 +24,6 @@ int main(int argc, char* argv[])
     form1.show();
     // A file given at start ("Open with" in a file manager) is taken once the
     // window is up, so its boxes have a window to belong to.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    std::vector<std::string> files;
-    for (const QString& argument : arguments)
-        files.push_back(argument.toStdString());
-    QTimer::singleShot(0, &form1, [&form1, files] { form1.logic.open(window::startRequest(files)); });
+    QTimer::singleShot(0, &form1, [&form1] { form1.logic.open(window::startRequest(gui::startArguments())); });
     return QApplication::exec();
 }
