@@ -1,0 +1,140 @@
+#include "main_window.h"
+
+#include "boxes.h"
+#include "file_dialog.h"
+#include "text.h"
+
+#include <shellapi.h>
+
+namespace win32 {
+
+namespace {
+
+// Menu command identifiers are kFirstCommand + the command's index.
+constexpr UINT kFirstCommand = 100;
+constexpr int kLabel1Id = 1;
+constexpr int kLabel2Id = 2;
+
+HMENU menuBar(const std::vector<std::string>& captions)
+{
+    const HMENU menu = CreateMenu();
+    for (std::size_t index = 0; index < captions.size(); ++index)
+        AppendMenuW(menu, MF_STRING, kFirstCommand + index, wide(captions[index]).c_str());
+    return menu;
+}
+
+HWND createLabel(HWND parent, int id)
+{
+    // One line that never wraps; '&' in a file name shows as itself.
+    return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+std::vector<std::string> droppedFiles(HDROP drop)
+{
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        std::wstring file(DragQueryFileW(drop, index, nullptr, 0) + 1, L'\0');
+        file.resize(DragQueryFileW(drop, index, file.data(), static_cast<UINT>(file.size())));
+        files.push_back(utf8(file));
+    }
+    DragFinish(drop);
+    return files;
+}
+
+} // namespace
+
+MainFrame::MainFrame(const window::MainWindowDesign& design, const std::vector<std::string>& menuCaptions)
+    : design_(design)
+    , commandCount_(menuCaptions.size())
+{
+    create(design.caption, design.position, design.clientWidth, design.clientHeight, nullptr,
+           menuBar(menuCaptions));
+    label1_ = createLabel(handle(), kLabel1Id);
+    label2_ = createLabel(handle(), kLabel2Id);
+    layOut();
+    DragAcceptFiles(handle(), TRUE);
+}
+
+void MainFrame::show(int showCommand)
+{
+    ShowWindow(handle(), showCommand);
+    UpdateWindow(handle());
+}
+
+void MainFrame::layOut()
+{
+    for (const auto& [label, position] : {std::pair{label1_, design_.label1}, std::pair{label2_, design_.label2}}) {
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+        SetWindowPos(label, nullptr, scaled(position.x), scaled(position.y), 0, 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        fitToText(label);
+    }
+}
+
+void MainFrame::fitToText(HWND label)
+{
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    const HDC context = GetDC(label);
+    const HGDIOBJ previous = SelectObject(context, font());
+    SIZE size{};
+    GetTextExtentPoint32W(context, text.c_str(), length, &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    // An empty label keeps the height of a line, as a line of text has.
+    SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+std::optional<std::string> MainFrame::showFileDialog(const window::FileDialog& settings)
+{
+    return chooseFile(handle(), settings);
+}
+
+void MainFrame::showMessageBox(std::string_view text) { showMessage(handle(), design_.applicationTitle, text); }
+
+bool MainFrame::showErrorBox(std::string_view message)
+{
+    return askToGoOn(handle(), design_.applicationTitle, message);
+}
+
+void MainFrame::setLabelText(window::Label label, std::string_view text)
+{
+    const HWND control = label == window::Label::Label1 ? label1_ : label2_;
+    SetWindowTextW(control, wide(text).c_str());
+    fitToText(control);
+}
+
+void MainFrame::postCloseRequest() { PostMessageW(handle(), WM_CLOSE, 0, 0); }
+
+LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0 && LOWORD(wParam) >= kFirstCommand
+            && LOWORD(wParam) < kFirstCommand + commandCount_) {
+            commandChosen(LOWORD(wParam) - kFirstCommand);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        closing();
+        DestroyWindow(handle());
+        return 0;
+    case WM_DROPFILES:
+        filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam)));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return Frame::handleMessage(message, wParam, lParam);
+}
+
+} // namespace win32

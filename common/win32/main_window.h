@@ -1,0 +1,89 @@
+// The main window of both programs: the caption, a menu bar of direct
+// commands, the two status labels, and the boxes and dialogs it owns.
+// MainWindow<Port, Logic> puts it under a program's window logic: the logic
+// talks to it through the port, and every menu command and the close go to
+// the logic.
+#pragma once
+
+#include "commands.h"
+#include "frame.h"
+#include "window_port.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32 {
+
+class MainFrame : protected Frame {
+public:
+    using Frame::handle;
+    void show(int showCommand);
+
+protected:
+    // `menuCaptions` carry '&' before the letter Alt runs them with.
+    MainFrame(const window::MainWindowDesign& design, const std::vector<std::string>& menuCaptions);
+
+    std::optional<std::string> showFileDialog(const window::FileDialog& settings);
+    void showMessageBox(std::string_view text);
+    bool showErrorBox(std::string_view message);
+    void setLabelText(window::Label label, std::string_view text);
+    void postCloseRequest();
+
+    // The menu command at `index` of the captions was chosen.
+    virtual void commandChosen(std::size_t index) = 0;
+    // The window is closing; it is destroyed and the program ends afterwards.
+    virtual void closing() = 0;
+    // Files were dropped on the window (full paths, UTF-8).
+    virtual void filesDropped(const std::vector<std::string>& files) = 0;
+
+private:
+    void layOut() override;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void fitToText(HWND label);
+
+    const window::MainWindowDesign& design_;
+    std::size_t commandCount_;
+    HWND label1_ = nullptr;
+    HWND label2_ = nullptr;
+};
+
+template <typename PortInterface, typename Logic>
+class MainWindow : public PortInterface, public MainFrame {
+public:
+    explicit MainWindow(const window::MainWindowDesign& design)
+        : MainFrame(design, captions())
+        , logic(*this)
+    {
+    }
+
+    Logic logic;
+
+    std::optional<std::string> chooseFile(const window::FileDialog& dialog) override
+    {
+        return showFileDialog(dialog);
+    }
+    void showMessage(std::string_view text) override { showMessageBox(text); }
+    bool askToGoOnAfterFailure(std::string_view message) override { return showErrorBox(message); }
+    void setLabel(window::Label label, std::string_view text) override { setLabelText(label, text); }
+    void closeMainWindowLater() override { postCloseRequest(); }
+    void endProgram() override { std::exit(0); }
+
+private:
+    static std::vector<std::string> captions()
+    {
+        std::vector<std::string> result;
+        for (const auto& command : Logic::menu())
+            result.push_back(window::markedCaption(command.caption, command.mnemonic));
+        return result;
+    }
+
+    void commandChosen(std::size_t index) override { logic.choose(Logic::menu()[index]); }
+    void closing() override { logic.FormClose(); }
+    void filesDropped(const std::vector<std::string>& files) override { logic.open(window::dropRequest(files)); }
+};
+
+} // namespace win32

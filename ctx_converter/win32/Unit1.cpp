@@ -1,0 +1,10 @@
+#include "Unit1.h"
+
+namespace ctx {
+
+TForm1::TForm1()
+    : MainWindow(kMainWindow)
+{
+}
+
+} // namespace ctx

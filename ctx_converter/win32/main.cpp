@@ -1,0 +1,18 @@
+// Start-up of the section file converter on Windows: "--version" is answered
+// before any window exists; otherwise the main window, a file given at start,
+// and the message loop until the main window closes.
+#include "Unit1.h"
+#include "start.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
+{
+    if (const auto exitCode = win32::answerVersionRequest("ctx_converter"))
+        return *exitCode;
+    ctx::TForm1 Form1;
+    Form1.show(showCommand);
+    // A file given at start ("Open with", a file dropped on the program's
+    // icon) is converted once the window is up, so its boxes have a window
+    // to belong to.
+    Form1.logic.open(window::startRequest(win32::commandLineArguments()));
+    return win32::runMessageLoop();
+}

@@ -1,0 +1,417 @@
+#!/bin/bash
+# Cross-builds plu_converter.exe, ctx_converter.exe and regconv.exe for
+# 64-bit Windows and drives the two window programs under Wine the way a user
+# does: by keyboard, through the real menu, file dialogs and boxes, on a
+# private X display with a small window manager, in a Polish locale. What
+# they write is held byte for byte against the Linux regconv.
+#
+# Installs what is missing. Wine gets a private prefix, X a private display;
+# both go away at the end. Screenshots of the windows are left in
+# build-win/gui/screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cross=build-win/gui
+host=build-win/gui-host
+
+bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64 \
+  xvfb xauth xdotool xclip x11-utils openbox imagemagick locales nsis zip unzip
+
+echo "== building the Windows programs and the Linux regconv they are held against"
+# Tests are cross-built and run by windows-check.sh.
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64-x86_64.cmake" -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+cmake --build "$cross" -j2
+cmake --build "$host" -j2 --target regconv
+plu_exe=$root/$cross/plu_converter/win32/plu_converter.exe
+ctx_exe=$root/$cross/ctx_converter/win32/ctx_converter.exe
+regconv_exe=$root/$cross/regconv/regconv.exe
+host_regconv=$root/$host/regconv/regconv
+for program in "$plu_exe" "$ctx_exe" "$regconv_exe"; do
+  # Each .exe must run alone: it may import only DLLs every Windows has.
+  if x86_64-w64-mingw32-objdump -p "$program" | grep 'DLL Name:' | grep -viqE \
+    'kernel32|user32|gdi32|comdlg32|msvcrt|advapi32|shell32|ole32'; then
+    echo "FAILED  $(basename "$program") needs a DLL that is not part of Windows"
+    exit 1
+  fi
+  echo "        $(basename "$program"): $(stat -c %s "$program") bytes"
+done
+
+work=$(mktemp -d /tmp/windows-gui.XXXXXX)
+probe=$work/probe.exe
+x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -o "$probe" scripts/windows-gui-probe.cpp
+screenshots=$root/$cross/screenshots
+mkdir -p "$screenshots"
+
+echo "== preparing X, a window manager and Wine"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# No Mono or Gecko prompt, and Wine's menu builder writes no shortcuts or
+# file associations into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The file dialogs and the system's questions speak Polish, as a Polish
+# Windows does; UTF-8, so Polish letters in Linux names reach Wine intact.
+mkdir -p "$work/locale"
+localedef -i pl_PL -f UTF-8 "$work/locale/pl_PL.UTF-8"
+# (Bash itself cannot load a locale from LOCPATH and would say so.)
+{ export LOCPATH=$work/locale LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8; } 2>/dev/null
+unset WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+openbox_pid=
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+# Without a window manager no window is active after a modal box closes.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+# One server for every start and probe rather than one per process.
+"$wineserver" -p
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok      $1"; }
+fail() { failed=$((failed + 1)); echo "FAILED  $1: $2"; }
+# check NAME EXPECTED ACTUAL
+check() { if [ "$2" == "$3" ]; then pass "$1"; else fail "$1" "expected [$2], got [$3]"; fi; }
+
+# --- what the drive sees and does -------------------------------------------
+
+probe() { "$wine" "$probe" "$@" 2>/dev/null; }
+# The Windows name Wine gives a Linux path.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# waitfor DESCRIPTION COMMAND...: until the command succeeds, for at most 60 s.
+waitfor() {
+  local what=$1
+  shift
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.2; done
+  echo "FAILED  timed out waiting for $what"
+  exit 1
+}
+shown() { probe window "$1" >/dev/null; }
+gone() { ! shown "$1"; }
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" == "$1" ]; }
+# Waits for the window with this exact caption to be on screen and active.
+await() {
+  waitfor "window \"$1\"" shown "$1"
+  waitfor "window \"$1\" to be active" active_is "$1"
+}
+x_window() {
+  local pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$()+?{}|]/\\&/g')
+  xdotool search --onlyvisible --name "^$pattern\$" | head -n 1
+}
+# menu CAPTION INDEX: F10 opens the menu bar on its first command; the
+# arrows walk to the one wanted, Enter runs it.
+menu() {
+  xdotool windowactivate --sync "$(x_window "$1")"
+  await "$1"
+  xdotool key F10
+  for _ in $(seq "$2"); do xdotool key Right; done
+  xdotool key Return
+}
+# Types a path into the focused field the way a user pastes it.
+type_path() {
+  printf '%s' "$1" | xclip -selection clipboard 2>/dev/null
+  xdotool key ctrl+v
+}
+# The text of the child controls of CLASS and ID (any ID when empty), one per
+# line; the probe prints it after eight fields.
+child_text() { probe children "$1" | awk -v class="$2" -v id="$3" '$1 == class && (id == "" || $2 == id)' | cut -d' ' -f9-; }
+label() { child_text "$1" Static "$2"; }
+label_is() { [ "$(label "$1" "$2")" == "$3" ]; }
+label_place() { probe children "$1" | awk -v id="$2" '$1 == "Static" && $2 == id { print $3, $4 }'; }
+# Wine's message box: the text in control 65535, the icon in 1088.
+box_text() { child_text "$1" Static 65535; }
+box_icon() { probe children "$1" | awk '$1 == "Static" && $2 == 1088 { print $8 }'; }
+box_buttons() { child_text "$1" Button "" | paste -sd '|'; }
+# The window with its frame, as the window manager draws it.
+screenshot() { import -frame -window "$(x_window "$2")" "$screenshots/$1.png"; }
+
+# start NAME EXE [ARGUMENT...]: runs the program in the background; its exit
+# code lands in $work/NAME.status.
+start() {
+  local name=$1
+  shift
+  rm -f "$work/$name.status"
+  (cd "$work" && "$wine" "$@" >/dev/null 2>&1; echo $? >"$work/$name.status") &
+}
+exited() { [ -s "$work/$1.status" ]; }
+check_exit() {
+  waitfor "$1 to end" exited "$1"
+  check "$2" 0 "$(cat "$work/$1.status")"
+}
+
+# Answers the box of the given caption after checking its text and icon.
+answer_box() { # CAPTION NAME TEXT ICON(icon|-) KEY
+  await "$1"
+  check "$2: text" "$3" "$(box_text "$1")"
+  check "$2: icon" "$4" "$(box_icon "$1")"
+  xdotool key "$5"
+  waitfor "box \"$1\" to close" gone "$1"
+}
+
+# --- test data -----------------------------------------------------------------
+
+# ORVA-R4 PLU records: number, then the 14-byte name; all else zero but the
+# price of 1.25 (bytes 26-29, little-endian 125).
+plu_record() {
+  local number=$1 name=$2
+  printf "\\$(printf '%03o' $((number & 255)))\\$(printf '%03o' $((number >> 8)))"
+  head -c 7 /dev/zero
+  { printf '%s' "$name"; head -c 14 /dev/zero; } | head -c 14
+  head -c 3 /dev/zero
+  printf '\175\000\000\000'
+  head -c 4 /dev/zero
+}
+
+data="$work/Dane sklepu/Źródła – łódź"
+mkdir -p "$data"
+{ plu_record 1 CHLEB; plu_record 2 MASŁO; plu_record 3 MLEKO; plu_record 1990 POMIJANY; plu_record 4 SER; } >"$data/PLU.000"
+{ plu_record 1 CHLEB; plu_record 3 MLEKO; plu_record 4 SER; } >"$data/zła kolejność.000"
+cp tests/fixtures/ctx/sklep.ctx "$data/sklep żółty.ctx"
+mkdir -p "$work/expected"
+"$host_regconv" plu "$data/PLU.000" "$work/expected/PLU.txt" >/dev/null
+# Exit status 3: out of sequence, the table written up to the break.
+"$host_regconv" plu "$data/zła kolejność.000" "$work/expected/kolejnosc.txt" >/dev/null 2>&1 || [ $? -eq 3 ]
+cp "$data/sklep żółty.ctx" "$work/expected/sklep.ctx"
+"$host_regconv" ctx "$work/expected/sklep.ctx" >/dev/null
+
+# --- plu_converter -------------------------------------------------------------
+
+plu_caption="Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"
+plu_title=Konwerter_OrvaR4_OrvaR7
+open_dialog=Otwórz
+save_dialog="Zapisz jako"
+drive_started=$(date +%s)
+
+echo "== plu_converter.exe: window, dialogs, boxes, conversion"
+start plu "$plu_exe"
+await "$plu_caption"
+check "plu window: place and client area" "317 127 600 100 enabled" "$(probe window "$plu_caption")"
+check "plu Label1 place" "16 16" "$(label_place "$plu_caption" 1)"
+check "plu Label2 place" "16 48" "$(label_place "$plu_caption" 2)"
+
+# "zapisz" before any source: the dialog still comes first.
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$(winpath "$data/przedwcześnie")"
+xdotool key Return
+answer_box "$plu_title" "zapisz without a source" "Nie wybrano pliku źródłowego" - Return
+[ ! -e "$data/przedwcześnie.000" ] && pass "zapisz without a source writes nothing" ||
+  fail "zapisz without a source writes nothing" "przedwcześnie.000 exists"
+check "zapisz without a source keeps Label2" "" "$(label "$plu_caption" 2)"
+
+# "otwórz" cancelled.
+menu "$plu_caption" 0
+await "$open_dialog"
+xdotool key Escape
+answer_box "$plu_title" "otwórz cancelled" "Nie wybrano pliku" - Return
+check "otwórz cancelled: Label1" "Nie wybrano pliku źródłowego. " "$(label "$plu_caption" 1)"
+
+# "otwórz" and "zapisz" of a real conversion; the target is typed without its
+# extension, which the dialog adds.
+menu "$plu_caption" 0
+await "$open_dialog"
+type_path "$(winpath "$data/PLU.000")"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+check "otwórz: Label1" "Plik do konwersji: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$(winpath "$data/tabela PLU")"
+xdotool key Return
+waitfor "the save dialog to close" gone "$save_dialog"
+await "$plu_caption"
+check "zapisz: Label1" "Przetwarzanie pliku: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+check "zapisz: Label2" "Plik zapisano jako:    $(winpath "$data/tabela PLU.000")" "$(label "$plu_caption" 2)"
+cmp -s "$work/expected/PLU.txt" "$data/tabela PLU.000" && pass "plu table equals the Linux regconv's" ||
+  fail "plu table equals the Linux regconv's" "files differ"
+screenshot plu_converter "$plu_caption"
+
+# The same target again: the overwrite question; "Nie" goes back to the
+# dialog, and cancelling it then says so.
+menu "$plu_caption" 1
+await "$save_dialog"
+xdotool key Return
+overwrite_box=Błąd # Wine's caption of its overwrite question
+await "$overwrite_box"
+check "overwrite question: buttons" "&Tak|&Nie" "$(box_buttons "$overwrite_box")"
+xdotool key n
+waitfor "the overwrite question to close" gone "$overwrite_box"
+await "$save_dialog"
+xdotool key Escape
+answer_box "$plu_title" "zapisz cancelled" "Nie wybrano pliku" - Return
+check "zapisz cancelled: Label2" "Nie wybrano pliku docelowego. " "$(label "$plu_caption" 2)"
+check "zapisz cancelled: Label1 kept" "Przetwarzanie pliku: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+
+# A source out of sequence: the message, then the table up to the record
+# that broke the sequence, and the usual last label.
+menu "$plu_caption" 0
+await "$open_dialog"
+type_path "$(winpath "$data/zła kolejność.000")"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$(winpath "$data/z kolejności.txt")"
+xdotool key Return
+answer_box "$plu_title" "source out of sequence" \
+  "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4..." - Return
+await "$plu_caption"
+check "out of sequence: Label2" "Plik zapisano jako:    $(winpath "$data/z kolejności.txt")" "$(label "$plu_caption" 2)"
+cmp -s "$work/expected/kolejnosc.txt" "$data/z kolejności.txt" && pass "out of sequence: table equals the Linux regconv's" ||
+  fail "out of sequence: table equals the Linux regconv's" "files differ"
+
+# A source that is not there: the error box; OK goes back to the window.
+menu "$plu_caption" 0
+await "$open_dialog"
+type_path "$(winpath "$data/brak.000")"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$(winpath "$data/nigdy.txt")"
+xdotool key Return
+await "$plu_title"
+error_text=$(box_text "$plu_title")
+[[ "$error_text" == *"brak.000"* ]] && pass "error box names the file" || fail "error box names the file" "$error_text"
+check "error box: icon" icon "$(box_icon "$plu_title")"
+check "error box: buttons" "OK|Anuluj" "$(box_buttons "$plu_title")"
+xdotool key Return
+waitfor "the error box to close" gone "$plu_title"
+await "$plu_caption"
+check "error, OK: Label1" "Przetwarzanie pliku: $(winpath "$data/brak.000")" "$(label "$plu_caption" 1)"
+check "error, OK: Label2" "" "$(label "$plu_caption" 2)"
+[ ! -e "$data/nigdy.txt" ] && pass "error leaves no target" || fail "error leaves no target" "nigdy.txt exists"
+
+# Cancel in the error box ends the program with exit code 0.
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$(winpath "$data/nigdy.txt")"
+xdotool key Return
+await "$plu_title"
+xdotool key Escape
+check_exit plu "error, Cancel: exit code"
+
+echo "== plu_converter.exe: version, a file given at start, help window, koniec"
+version=$(cd "$work" && "$wine" "$plu_exe" --version 2>/dev/null | tr -d '\r')
+[[ "$version" =~ ^plu_converter\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && pass "--version" || fail "--version" "$version"
+start plu "$plu_exe" a.000 b.000
+answer_box "$plu_title" "two files at start" "Program otwiera jeden plik naraz; podano ich: 2." - Return
+menu "$plu_caption" 2
+check_exit plu "koniec: exit code"
+start plu "$plu_exe" "$(winpath "$data/PLU.000")"
+await "$plu_caption"
+waitfor "the file given at start to be taken" label_is "$plu_caption" 1 "Plik do konwersji: $(winpath "$data/PLU.000")"
+pass "file at start: Label1"
+xdotool key alt+p # the command's own letter
+await Pomoc
+check "help window: place and client area" "351 282 710 269 enabled" "$(probe window Pomoc)"
+check "help window: main window disabled" disabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+check "help window: the box" "Edit 0 12 10 688 247 shown" "$(probe children Pomoc | cut -d' ' -f1-7)"
+# The fifteen lines as the program holds them, joined by CR LF.
+sed -n '/kHelpLines{/,/^};/p' plu_converter/plu_window.cpp | sed -n 's/^ *"\(.*\)",$/\1/p' |
+  sed 's/\\"/"/g' | sed 's/$/\r/' | head -c -2 >"$work/help.txt"
+probe text Pomoc Edit >"$work/help-shown.txt"
+check "help text: fifteen lines" 15 "$(grep -c '' "$work/help.txt")"
+cmp -s "$work/help.txt" "$work/help-shown.txt" && pass "help text exactly" || fail "help text exactly" "texts differ"
+screenshot help Pomoc
+xdotool type "notatka "
+xdotool key alt+F4
+waitfor "the help window to hide" gone Pomoc
+await "$plu_caption"
+check "help closed: main window enabled" enabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+menu "$plu_caption" 3
+await Pomoc
+{ printf 'notatka '; cat "$work/help.txt"; } >"$work/help-typed.txt"
+probe text Pomoc Edit >"$work/help-shown.txt"
+cmp -s "$work/help-typed.txt" "$work/help-shown.txt" && pass "help keeps what was typed" ||
+  fail "help keeps what was typed" "$(head -c 40 "$work/help-shown.txt")"
+xdotool key alt+F4
+waitfor "the help window to hide" gone Pomoc
+menu "$plu_caption" 2
+check_exit plu "koniec after help: exit code"
+
+# --- ctx_converter -------------------------------------------------------------
+
+ctx_caption="Konwerter Dorin-K61 --> Dorin-K63"
+ctx_title=Konwerter_DorinK60_K63
+
+echo "== ctx_converter.exe: window, dialog, boxes, conversion"
+start ctx "$ctx_exe"
+await "$ctx_caption"
+check "ctx window: place and client area" "317 127 600 100 enabled" "$(probe window "$ctx_caption")"
+check "ctx Label1 place" "16 16" "$(label_place "$ctx_caption" 1)"
+check "ctx Label2 place" "16 42" "$(label_place "$ctx_caption" 2)"
+
+# Cancelled: nothing said, nothing changed.
+menu "$ctx_caption" 0
+await "$open_dialog"
+xdotool key Escape
+waitfor "the open dialog to close" gone "$open_dialog"
+await "$ctx_caption"
+check "ctx otwórz cancelled: Label1" "" "$(label "$ctx_caption" 1)"
+
+menu "$ctx_caption" 0
+await "$open_dialog"
+type_path "$(winpath "$data/sklep żółty.ctx")"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+await "$ctx_caption"
+check "ctx otwórz: Label1" "Przetwarzanie pliku: $(winpath "$data/sklep żółty.ctx")" "$(label "$ctx_caption" 1)"
+check "ctx otwórz: Label2" "Plik zapisano jako:    $(winpath "$data/sklep żółty_K63.ctx")" "$(label "$ctx_caption" 2)"
+cmp -s "$work/expected/sklep_K63.ctx" "$data/sklep żółty_K63.ctx" && pass "ctx target equals the Linux regconv's" ||
+  fail "ctx target equals the Linux regconv's" "files differ"
+screenshot ctx_converter "$ctx_caption"
+
+menu "$ctx_caption" 0
+await "$open_dialog"
+type_path "$(winpath "$data/brak.ctx")"
+xdotool key Return
+await "$ctx_title"
+error_text=$(box_text "$ctx_title")
+[[ "$error_text" == *"brak.ctx"* ]] && pass "ctx error box names the file" || fail "ctx error box names the file" "$error_text"
+check "ctx error box: icon" icon "$(box_icon "$ctx_title")"
+xdotool key Return
+waitfor "the error box to close" gone "$ctx_title"
+await "$ctx_caption"
+check "ctx error, OK: Label1" "Przetwarzanie pliku: $(winpath "$data/brak.ctx")" "$(label "$ctx_caption" 1)"
+check "ctx error, OK: Label2" "" "$(label "$ctx_caption" 2)"
+menu "$ctx_caption" 0
+await "$open_dialog"
+xdotool key Return # the name last chosen is offered again
+await "$ctx_title"
+xdotool key Escape
+check_exit ctx "ctx error, Cancel: exit code"
+
+echo "== ctx_converter.exe: a file given at start, koniec and the close box"
+rm "$data/sklep żółty_K63.ctx"
+start ctx "$ctx_exe" "$(winpath "$data/sklep żółty.ctx")"
+await "$ctx_caption"
+waitfor "the conversion of the file given at start" label_is "$ctx_caption" 2 \
+  "Plik zapisano jako:    $(winpath "$data/sklep żółty_K63.ctx")"
+cmp -s "$work/expected/sklep_K63.ctx" "$data/sklep żółty_K63.ctx" && pass "ctx file at start converted" ||
+  fail "ctx file at start converted" "files differ"
+menu "$ctx_caption" 1
+check_exit ctx "ctx koniec: exit code"
+start ctx "$ctx_exe"
+await "$ctx_caption"
+xdotool key alt+F4
+check_exit ctx "ctx close box: exit code"
+echo "        the drive took $(($(date +%s) - drive_started)) s"
+
+echo "windows-gui-check: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
