@@ -3,7 +3,9 @@
 # 64-bit Windows and drives the two window programs under Wine the way a user
 # does: by keyboard, through the real menu, file dialogs and boxes, on a
 # private X display with a small window manager, in a Polish locale. What
-# they write is held byte for byte against the Linux regconv.
+# they write is held byte for byte against the Linux regconv. Then the
+# installer and the zip: a silent install, one conversion of each kind from
+# the installed folder, a silent uninstall, and nothing left behind.
 #
 # Installs what is missing. Wine gets a private prefix, X a private display;
 # both go away at the end. Screenshots of the windows are left in
@@ -97,12 +99,20 @@ waitfor() {
   local what=$1
   shift
   for _ in $(seq 300); do "$@" && return 0; sleep 0.2; done
-  echo "FAILED  timed out waiting for $what"
+  echo "FAILED  timed out waiting for $what (active: $(xdotool getactivewindow getwindowname 2>/dev/null);" \
+    "screen in $screenshots/timeout.png)"
+  import -window root "$screenshots/timeout.png"
   exit 1
 }
 shown() { probe window "$1" >/dev/null; }
 gone() { ! shown "$1"; }
-active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" == "$1" ]; }
+# Active for the window manager, and holding the X keyboard focus, so that
+# keys reach it.
+active_is() {
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null) &&
+    [ "$(xdotool getwindowname "$active")" == "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" == "$active" ]
+}
 # Waits for the window with this exact caption to be on screen and active.
 await() {
   waitfor "window \"$1\"" shown "$1"
@@ -131,6 +141,7 @@ type_path() {
 # line; the probe prints it after eight fields.
 child_text() { probe children "$1" | awk -v class="$2" -v id="$3" '$1 == class && (id == "" || $2 == id)' | cut -d' ' -f9-; }
 label() { child_text "$1" Static "$2"; }
+focus_is() { [ "$(probe focus "$1")" == "$2" ]; }
 label_is() { [ "$(label "$1" "$2")" == "$3" ]; }
 label_place() { probe children "$1" | awk -v id="$2" '$1 == "Static" && $2 == id { print $3, $4 }'; }
 # Wine's message box: the text in control 65535, the icon in 1088.
@@ -329,6 +340,8 @@ probe text Pomoc Edit >"$work/help-shown.txt"
 check "help text: fifteen lines" 15 "$(grep -c '' "$work/help.txt")"
 cmp -s "$work/help.txt" "$work/help-shown.txt" && pass "help text exactly" || fail "help text exactly" "texts differ"
 screenshot help Pomoc
+# Keys reach the box only once the system has given it the focus.
+waitfor "the help text box to have the focus" focus_is Pomoc Edit
 xdotool type "notatka "
 xdotool key alt+F4
 waitfor "the help window to hide" gone Pomoc
@@ -412,6 +425,52 @@ await "$ctx_caption"
 xdotool key alt+F4
 check_exit ctx "ctx close box: exit code"
 echo "        the drive took $(($(date +%s) - drive_started)) s"
+
+# --- installer and zip -----------------------------------------------------------
+
+echo "== the installer and the zip"
+cmake --build "$cross" --target installer portable_zip
+setup=$(ls "$root/$cross"/register-converters-*-windows-x64-setup.exe)
+portable=$(ls "$root/$cross"/register-converters-*-windows-x64.zip)
+echo "        $(basename "$setup"): $(stat -c %s "$setup") bytes, $(basename "$portable"): $(stat -c %s "$portable") bytes"
+check "zip: the three programs" "ctx_converter.exe plu_converter.exe regconv.exe" \
+  "$(unzip -Z1 "$portable" | sort | paste -sd ' ')"
+
+product="Konwertery kas"
+installed="$WINEPREFIX/drive_c/Program Files/$product"
+shortcuts="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KonwerteryKas'
+registered() { "$wine" reg query "$uninstall_key" /v DisplayName >/dev/null 2>&1; }
+
+(cd "$work" && "$wine" "$setup" /S) && pass "silent install" || fail "silent install" "exit status $?"
+for program in plu_converter.exe ctx_converter.exe regconv.exe; do
+  cmp -s "$installed/$program" "$root/$cross/packaging/release/$program" && pass "installed: $program" ||
+    fail "installed: $program" "missing or different"
+done
+check "Start-menu shortcuts" "Konwerter bazy PLU ORVA-R4 → ORVA-R7.lnk|Konwerter sekcji Dorin-K61 → Dorin-K63.lnk" \
+  "$(ls "$shortcuts" 2>/dev/null | sort | paste -sd '|')"
+registered && pass "listed among the installed programs" || fail "listed among the installed programs" "no uninstall key"
+
+# One conversion of each kind with the installed regconv.
+mkdir -p "$work/converted"
+cp "$data/sklep żółty.ctx" "$work/converted/"
+(cd "$work" && "$wine" "C:\\Program Files\\$product\\regconv.exe" plu "$(winpath "$data/PLU.000")" \
+  "$(winpath "$work/converted/PLU.txt")" >/dev/null 2>&1) || true
+cmp -s "$work/expected/PLU.txt" "$work/converted/PLU.txt" && pass "installed regconv plu" ||
+  fail "installed regconv plu" "table missing or different"
+(cd "$work" && "$wine" "C:\\Program Files\\$product\\regconv.exe" ctx "$(winpath "$work/converted/sklep żółty.ctx")" \
+  >/dev/null 2>&1) || true
+cmp -s "$work/expected/sklep_K63.ctx" "$work/converted/sklep żółty_K63.ctx" && pass "installed regconv ctx" ||
+  fail "installed regconv ctx" "target missing or different"
+
+# The uninstaller runs from a copy of itself, so that it can remove itself:
+# it is done when the folder is gone.
+(cd "$work" && "$wine" "C:\\Program Files\\$product\\uninstall.exe" /S) || true
+waitfor "the uninstaller to remove the folder" test ! -e "$installed"
+pass "uninstall: program folder removed"
+[ ! -e "$shortcuts" ] && pass "uninstall: shortcuts removed" || fail "uninstall: shortcuts removed" "$(ls "$shortcuts")"
+waitfor "the uninstall key to go" eval '! registered'
+pass "uninstall: no longer listed"
 
 echo "windows-gui-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -7,6 +7,8 @@
 //                            window's client area; "icon" when it shows one;
 //                            CR and LF in the text written as \r and \n)
 //   probe text CAPTION CLASS the text of the first child of that class, as is
+//   probe focus CAPTION      the class of the control in that window that has
+//                            the keyboard focus; exit status 1 when none has
 //
 // CAPTION is the exact caption of a visible top-level window; exit status 1
 // when there is none, 2 on wrong use. Everything is printed as UTF-8.
@@ -99,6 +101,17 @@ int printText(HWND window, const std::wstring& wantedClass)
     return 1;
 }
 
+int printFocus(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus
+        || GetAncestor(info.hwndFocus, GA_ROOT) != window)
+        return 1;
+    std::printf("%s\n", utf8(className(info.hwndFocus)).c_str());
+    return 0;
+}
+
 HWND visibleWindow(const wchar_t* caption)
 {
     for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, caption); window;
@@ -124,6 +137,8 @@ int wmain(int argc, wchar_t* argv[])
         return describeWindow(window);
     if (command == L"children")
         return listChildren(window);
+    if (command == L"focus")
+        return printFocus(window);
     if (command == L"text" && argc == 4)
         return printText(window, argv[3]);
     return 2;

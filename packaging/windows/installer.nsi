@@ -1,0 +1,78 @@
+; The Windows installer of the converters: the two window programs and
+; regconv in one folder under Program Files, Start-menu shortcuts for the two
+; windows, and an uninstaller listed among the system's programs. Built with
+; makensis (64-bit Unicode stub); the build's "installer" target runs it:
+;   makensis -DVERSION=1.0.0 -DPROGRAMS=<folder with the three .exe>
+;            -DICONS=<packaging/icons> -DOUTFILE=<setup .exe> installer.nsi
+; /S installs or uninstalls silently.
+Unicode true
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+
+!include "MUI2.nsh"
+
+!define PRODUCT "Konwertery kas"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KonwerteryKas"
+!define PLU_SHORTCUT "Konwerter bazy PLU ORVA-R4 → ORVA-R7.lnk"
+!define CTX_SHORTCUT "Konwerter sekcji Dorin-K61 → Dorin-K63.lnk"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+; Program Files and the list of programs belong to the whole machine.
+RequestExecutionLevel admin
+BrandingText "${PRODUCT} ${VERSION}"
+
+!define MUI_ICON "${ICONS}\plu_converter.ico"
+!define MUI_UNICON "${ICONS}\plu_converter.ico"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Polish"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_POLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_POLISH} "FileDescription" "Instalator: ${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_POLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_POLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_POLISH} "LegalCopyright" "Register converters developers"
+
+Section
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  File "${PROGRAMS}\plu_converter.exe"
+  File "${PROGRAMS}\ctx_converter.exe"
+  File "${PROGRAMS}\regconv.exe"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PLU_SHORTCUT}" "$INSTDIR\plu_converter.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${CTX_SHORTCUT}" "$INSTDIR\ctx_converter.exe"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Register converters developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\plu_converter.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Removes exactly what the installer put there; a folder the user has put
+; files of their own into stays with those files.
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${PRODUCT}\${PLU_SHORTCUT}"
+  Delete "$SMPROGRAMS\${PRODUCT}\${CTX_SHORTCUT}"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+  Delete "$INSTDIR\plu_converter.exe"
+  Delete "$INSTDIR\ctx_converter.exe"
+  Delete "$INSTDIR\regconv.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
