@@ -83,7 +83,8 @@ private:
         std::getline(parts, operation, ':');
         std::getline(parts, number, ':');
         std::getline(parts, role, ':');
-        const int errorNumber = number == "ENOENT" ? ENOENT : EACCES;
+        // ENOENT is also Windows' "file not found" (2); access denied differs.
+        const int errorNumber = number == "ENOENT" ? ENOENT : accessDeniedErrorNumber();
         const FileOperation kind = operation == "open" ? FileOperation::Open : FileOperation::Create;
         return "błąd: " + std::string(IoError(errorNumber, kind, path(role)).what());
     }
