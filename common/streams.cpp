@@ -26,6 +26,22 @@ bool BufferedReader::refill()
     return count > 0;
 }
 
+void BufferedReader::fillTo(std::size_t wanted)
+{
+    const std::size_t kept = static_cast<std::size_t>(end_ - next_);
+    if (kept > 0)
+        std::memmove(buffer_.get(), next_, kept);
+    next_ = buffer_.get();
+    end_ = next_ + kept;
+    for (std::size_t filled = kept; filled < std::min(wanted, capacity_);) {
+        const std::size_t count = source_.read(buffer_.get() + filled, capacity_ - filled);
+        if (count == 0)
+            break;
+        filled += count;
+        end_ = next_ + filled;
+    }
+}
+
 bool BufferedReader::readExact(char* destination, std::size_t size)
 {
     while (size > 0) {

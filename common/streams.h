@@ -43,12 +43,16 @@ private:
     std::string text_;
 };
 
-inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+// Reads are larger than writes: a large source then takes fewer system
+// calls, while what is written still reaches the target every 64 KiB, so a
+// target grows as a long conversion goes on.
+inline constexpr std::size_t kReadBufferSize = 256 * 1024;
+inline constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 // Buffered reading with one byte of look-ahead, for record and line readers.
 class BufferedReader {
 public:
-    explicit BufferedReader(ByteSource& source, std::size_t capacity = kStreamBufferSize);
+    explicit BufferedReader(ByteSource& source, std::size_t capacity = kReadBufferSize);
 
     // Next byte (0..255) without taking it, or -1 at the end of the data.
     int peek() { return (next_ < end_ || refill()) ? static_cast<unsigned char>(*next_) : -1; }
@@ -57,20 +61,23 @@ public:
     // Fills `size` bytes; returns false, having taken what was left, when fewer remain.
     bool readExact(char* destination, std::size_t size);
 
-    // The bytes read ahead and not taken yet, refilled first when none are
-    // left; empty only at the end of the data. Lets a reader scan a run of
-    // bytes at once instead of one get() each; skip() then takes what it used.
+    // The bytes read ahead and not taken yet, at least `wanted` of them (at
+    // most the capacity) unless the data ends first: what is left is moved to
+    // the front of the buffer and read on behind. Lets a reader see a whole
+    // record or line at once, wherever the reads happen to end, and scan it
+    // in place instead of one get() a byte; skip() then takes what it used.
     // The view holds until the next call that reads.
-    std::string_view ahead()
+    std::string_view ahead(std::size_t wanted)
     {
-        if (next_ == end_)
-            refill();
+        if (static_cast<std::size_t>(end_ - next_) < wanted)
+            fillTo(wanted);
         return {next_, static_cast<std::size_t>(end_ - next_)};
     }
     void skip(std::size_t count) { next_ += count; }
 
 private:
     bool refill();
+    void fillTo(std::size_t wanted);
 
     ByteSource& source_;
     std::size_t capacity_;
@@ -83,7 +90,7 @@ private:
 // the destructor does not flush, since a failed run must not write on.
 class BufferedWriter {
 public:
-    explicit BufferedWriter(ByteSink& sink, std::size_t capacity = kStreamBufferSize);
+    explicit BufferedWriter(ByteSink& sink, std::size_t capacity = kWriteBufferSize);
 
     void put(char byte)
     {
@@ -100,6 +107,16 @@ public:
         std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
+    // Room for up to `size` bytes (at most the capacity), written in place
+    // and then taken with advance(): a caller that builds a piece out of
+    // many small ones writes it without a test for room each.
+    char* room(std::size_t size)
+    {
+        if (size > capacity_ - used_)
+            flush();
+        return buffer_.get() + used_;
+    }
+    void advance(std::size_t count) { used_ += count; }
     void flush();
 
 private:

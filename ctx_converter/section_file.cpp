@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace ctx {
 namespace {
@@ -18,21 +24,73 @@ constexpr int kEndOfFile = 26; // Ctrl-Z: nothing from it on belongs to the file
 constexpr std::size_t kSectionLineLength = 120;
 constexpr std::size_t kTagLength = 6;
 constexpr std::size_t kPrefixWidth = 3;
+// How much of a line is looked at at once: more than the section line and
+// than the last field any record carries (checked below).
+constexpr std::size_t kLineWindow = 256;
 
-// The Dorin-K61 file as characters (bytes), lines and fixed-width fields.
+bool isLineStop(char c)
+{
+    return c == kLineFeed || c == kCarriageReturn || c == kEndOfFile;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr std::size_t kBlock = sizeof(__m128i);
+
+__m128i loadBlock(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+// One bit for each of the 16 bytes at `bytes` that is a line end or Ctrl-Z.
+unsigned lineStopsIn(const char* bytes)
+{
+    const __m128i block = loadBlock(bytes);
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed)),
+                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn))),
+                                       _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfFile)));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+// Whether any of the 32 bytes at `bytes` is a control character (below 32),
+// as every line stop is: a cheaper test than for the stops themselves, which
+// the text of a record passes.
+bool controlIn32(const char* bytes)
+{
+    const __m128i lowest = _mm_min_epu8(loadBlock(bytes), loadBlock(bytes + kBlock));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(lowest, _mm_set1_epi8(31)), lowest);
+    return _mm_movemask_epi8(control) != 0;
+}
+#endif
+
+// Where the first line end or Ctrl-Z lies in `bytes`; bytes.size() when none
+// does. This scan passes over every byte of the file, so where the processor
+// allows it whole blocks are tested at once, for all three stops together.
+std::size_t firstLineStop(std::string_view bytes)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; at + 2 * kBlock <= bytes.size(); at += 2 * kBlock) {
+        if (!controlIn32(bytes.data() + at))
+            continue;
+        if (const unsigned stops = lineStopsIn(bytes.data() + at))
+            return at + static_cast<std::size_t>(std::countr_zero(stops));
+        if (const unsigned stops = lineStopsIn(bytes.data() + at + kBlock))
+            return at + kBlock + static_cast<std::size_t>(std::countr_zero(stops));
+    }
+#endif
+    while (at < bytes.size() && !isLineStop(bytes[at]))
+        ++at;
+    return at;
+}
+
+// The Dorin-K61 file as lines of bytes.
 //
 // It keeps the section line, which decides which section is entered (its
-// first line at first, later the line that ended a section), and the line
-// prefix, the first field of every record line, which tells where a section
-// ends.
+// first line at first, later the line that ended a section).
 class SectionReader {
 public:
     explicit SectionReader(ByteSource& source)
         : in_(source)
     {
-        const std::string_view firstLine = readField(kSectionLineLength);
-        sectionLine_.assign(firstLine);
-        skipRestOfLine();
+        sectionLine_.assign(line().substr(0, kSectionLineLength));
+        skipLine();
     }
 
     // Only the first six characters of the section line are compared.
@@ -48,33 +106,25 @@ public:
         return c < 0 || c == kEndOfFile;
     }
 
-    // The next `width` characters of the current line, fewer where the line,
-    // the file or the data ends first; the line end itself is never taken.
-    // The view holds until the next field is read. A field that lies whole in
-    // the reader's buffer (nearly every one) is returned from there uncopied.
-    std::string_view readField(std::size_t width)
+    // The current line up to its end, Ctrl-Z or the end of the data, but at
+    // most kLineWindow characters: more than any field reaches, so its fields
+    // are cut from it as slices. The view holds until the line is skipped.
+    std::string_view line()
     {
-        if (plainBytesAhead() < width)
-            return readCutField(width);
-        const std::string_view field(in_.ahead().data(), width);
-        take(width);
-        return field;
+        const std::string_view window = in_.ahead(kLineWindow).substr(0, kLineWindow);
+        line_ = window.substr(0, firstLineStop(window));
+        return line_;
     }
 
-    std::string_view readLinePrefix()
+    // Takes the current line and its end (CR LF is one); stops before Ctrl-Z.
+    void skipLine()
     {
-        const std::string_view prefix = readField(kPrefixWidth);
-        std::copy(prefix.begin(), prefix.end(), linePrefix_.begin());
-        prefixLength_ = prefix.size();
-        return {linePrefix_.data(), prefixLength_};
-    }
-
-    // Takes the characters up to and including the next line end (CR LF is
-    // one); stops before Ctrl-Z.
-    void skipRestOfLine()
-    {
-        while (const std::size_t plain = plainBytesAhead())
-            take(plain);
+        in_.skip(line_.size());
+        while (line_.size() == kLineWindow) { // the line may go on past the window
+            line();
+            in_.skip(line_.size());
+        }
+        line_ = {};
         const int c = in_.peek();
         if (c < 0 || c == kEndOfFile)
             return;
@@ -83,61 +133,17 @@ public:
             in_.get();
     }
 
-    // The line whose prefix ended a section becomes the section line: the
-    // prefix and the rest of the line, 120 characters at most.
+    // The current line, 120 characters at most, becomes the section line.
     void takeSectionLine()
     {
-        sectionLine_.assign(linePrefix_.data(), prefixLength_);
-        sectionLine_.append(readField(kSectionLineLength - prefixLength_));
-        skipRestOfLine();
+        sectionLine_.assign(line_.substr(0, kSectionLineLength));
+        skipLine();
     }
 
 private:
-    // A field that a line end, Ctrl-Z or the end of the data cuts short, or
-    // that goes on in the next buffer: gathered piece by piece.
-    std::string_view readCutField(std::size_t width)
-    {
-        std::size_t length = 0;
-        while (length < width) {
-            const std::string_view run = in_.ahead().substr(0, std::min(plainBytesAhead(), width - length));
-            if (run.empty())
-                break; // a line end, Ctrl-Z or the end of the data
-            take(run.size());
-            std::copy_n(run.data(), run.size(), field_.data() + length);
-            length += run.size();
-        }
-        return {field_.data(), length};
-    }
-
-    // How many bytes ahead in the reader's buffer hold no line end and no
-    // Ctrl-Z. Found with memchr over a stretch longer than any record line,
-    // once a line, instead of a test of every byte of every field.
-    std::size_t plainBytesAhead() { return plainAhead_ > 0 ? plainAhead_ : findPlainBytes(); }
-
-    std::size_t findPlainBytes()
-    {
-        std::string_view plain = in_.ahead().substr(0, kScanStretch);
-        for (const char stop : {char(kCarriageReturn), char(kLineFeed), char(kEndOfFile)})
-            if (const void* found = std::memchr(plain.data(), stop, plain.size()))
-                plain = plain.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - plain.data()));
-        plainAhead_ = plain.size();
-        return plainAhead_;
-    }
-
-    void take(std::size_t count)
-    {
-        in_.skip(count);
-        plainAhead_ -= count;
-    }
-
-    static constexpr std::size_t kScanStretch = 256;
-
     BufferedReader in_;
     std::string sectionLine_;
-    std::array<char, kPrefixWidth> linePrefix_{};
-    std::size_t prefixLength_ = 0;
-    std::array<char, kSectionLineLength> field_{};
-    std::size_t plainAhead_ = 0; // bytes known to need no scan, from the reader's position
+    std::string_view line_;
 };
 
 // What becomes of a source field in the target line.
@@ -207,8 +213,39 @@ constexpr Field kDepositLayout[] = {
     {10, Keep::Nothing},
 };
 
+// A text of at most three characters held as one number, its length
+// included: the codes and line prefixes compared on every line then compare
+// at once instead of character by character.
+class ShortText {
+public:
+    static constexpr std::size_t kLongest = 3;
+
+    // Characters past the third are not held: a field read as a short text
+    // is never wider (checked below).
+    explicit constexpr ShortText(std::string_view text)
+        : packed_(static_cast<std::uint32_t>(text.size()) << 24)
+    {
+        if (text.size() > 0)
+            packed_ |= static_cast<unsigned char>(text[0]);
+        if (text.size() > 1)
+            packed_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8;
+        if (text.size() > 2)
+            packed_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16;
+    }
+    template <std::size_t kSize>
+    consteval ShortText(const char (&text)[kSize])
+        : ShortText(std::string_view(text, kSize - 1))
+    {
+        static_assert(kSize - 1 <= kLongest, "a short text has three characters at most");
+    }
+    constexpr bool operator==(const ShortText&) const = default;
+
+private:
+    std::uint32_t packed_;
+};
+
 struct PriceType {
-    std::string_view k61;
+    ShortText k61;
     std::string_view k63;
 };
 
@@ -216,14 +253,14 @@ constexpr PriceType kPriceTypes[] = {{"Ot,", "Wp,"}, {"St,", "Pr,"}, {"Do,", "Wp
 // For any other code, so that every code line gets a price type of its own.
 constexpr std::string_view kUnknownPriceType = "Wp,";
 
-constexpr std::string_view kGroupEnds[] = {"[Ko", "[Ka"};
-constexpr std::string_view kCodeEnds[] = {"[Ka"};
+constexpr ShortText kGroupEnds[] = {"[Ko", "[Ka"};
+constexpr ShortText kCodeEnds[] = {"[Ka"};
 
 struct Section {
     std::string_view tag;                              // first six characters of its section line
     std::string_view header;                           // the Dorin-K63 layout line
     std::span<const Field> layout;                     // the first field is the line prefix
-    std::span<const std::string_view> endingPrefixes;  // none: the section ends with the file
+    std::span<const ShortText> endingPrefixes;         // none: the section ends with the file
     std::uint64_t ConversionSummary::*linesWritten;
 };
 
@@ -243,6 +280,16 @@ static_assert(std::all_of(std::begin(kSections), std::end(kSections),
                           [](const Section& section) { return section.layout.front().width == kPrefixWidth; }),
               "every record starts with the line prefix");
 
+constexpr bool priceCodesAreShort(const Section& section)
+{
+    return std::all_of(section.layout.begin(), section.layout.end(), [](const Field& field) {
+        return field.keep != Keep::PriceType || field.width <= ShortText::kLongest;
+    });
+}
+static_assert(kPrefixWidth <= ShortText::kLongest
+                  && std::all_of(std::begin(kSections), std::end(kSections), priceCodesAreShort),
+              "the prefixes and price codes compared are short texts");
+
 // The fields that no target column takes come last in every layout, so the
 // reading of a record can stop at the last field carried: skipping the rest
 // of the line then passes over the dropped ones just as reading them would,
@@ -256,12 +303,90 @@ static_assert(std::all_of(std::begin(kSections), std::end(kSections),
                           [](const Section& section) { return droppedFieldsComeLast(section.layout); }),
               "dropped fields only at the end of a record");
 
+constexpr std::size_t carriedWidth(std::span<const Field> layout)
+{
+    std::size_t width = 0;
+    for (const Field& field : layout)
+        if (field.keep != Keep::Nothing)
+            width += field.width;
+    return width;
+}
+static_assert(kSectionLineLength <= kLineWindow
+                  && std::all_of(std::begin(kSections), std::end(kSections),
+                                 [](const Section& section) { return carriedWidth(section.layout) <= kLineWindow; }),
+              "every field carried lies within the window of its line");
+
+// Every carried field writes at most its width or a price type's three
+// characters, and a comma; the line then ends in CR LF.
+constexpr std::size_t longestTargetLine(std::span<const Field> layout)
+{
+    std::size_t length = 2;
+    for (const Field& field : layout)
+        if (field.keep != Keep::Nothing)
+            length += std::max<std::size_t>(field.width, 3) + 1;
+    return length;
+}
+constexpr std::size_t kTargetLineRoom = 512;
+static_assert(std::all_of(std::begin(kSections), std::end(kSections),
+                          [](const Section& section) { return longestTargetLine(section.layout) <= kTargetLineRoom; }),
+              "every target line fits the room taken for it");
+
+// One target line, written in place into the writer's buffer: a line's
+// fields cost a few moves each instead of a call of memcpy and a test for
+// room each.
+class TargetLine {
+public:
+    explicit TargetLine(BufferedWriter& out)
+        : out_(out)
+        , start_(out.room(kTargetLineRoom))
+        , end_(start_)
+    {
+    }
+
+    void put(char byte) { *end_++ = byte; }
+    // Fields are short: two fixed-size copies, overlapping where needed,
+    // cover any length from their size up to twice it.
+    void write(std::string_view bytes)
+    {
+        const char* from = bytes.data();
+        const std::size_t n = bytes.size();
+        if (n > 32)
+            std::memcpy(end_, from, n);
+        else if (n >= 16)
+            copyOverlapping<16>(from, n);
+        else if (n >= 8)
+            copyOverlapping<8>(from, n);
+        else if (n >= 4)
+            copyOverlapping<4>(from, n);
+        else if (n > 0) { // one, two or three bytes: first, middle and last
+            end_[0] = from[0];
+            end_[n / 2] = from[n / 2];
+            end_[n - 1] = from[n - 1];
+        }
+        end_ += n;
+    }
+    // Hands the line to the writer.
+    void finish() { out_.advance(static_cast<std::size_t>(end_ - start_)); }
+
+private:
+    template <std::size_t kSize>
+    void copyOverlapping(const char* from, std::size_t n)
+    {
+        std::memcpy(end_, from, kSize);
+        std::memcpy(end_ + n - kSize, from + n - kSize, kSize);
+    }
+
+    BufferedWriter& out_;
+    char* start_;
+    char* end_;
+};
+
 // The second character of the field, raised by one below "8" ("0" to "7"
 // become "1" to "8"), then ",". A tab, form feed or byte 25 raised would be a
 // line feed, carriage return or Ctrl-Z, which would break the target's lines
 // or end it for its reader; those stay as they are. A field too short to hold
 // the character gives the comma alone.
-void writeLimit(std::string_view field, BufferedWriter& out)
+void writeLimit(std::string_view field, TargetLine& out)
 {
     if (field.size() >= 2) {
         const auto c = static_cast<unsigned char>(field[1]);
@@ -272,34 +397,25 @@ void writeLimit(std::string_view field, BufferedWriter& out)
     out.put(',');
 }
 
-// The codes and prefixes compared on every line are three characters;
-// compared here in place, where std::string_view's == calls memcmp for each.
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 std::string_view priceTypeFor(std::string_view code)
 {
+    const ShortText packed(code);
     for (const PriceType& type : kPriceTypes)
-        if (sameText(code, type.k61))
+        if (packed == type.k61)
             return type.k63;
     return kUnknownPriceType;
 }
 
-void writeField(const Field& field, std::string_view value, BufferedWriter& out)
+// A template on the field, so that the choice below is made when compiling.
+template <Field kField>
+void writeField(std::string_view value, TargetLine& out)
 {
-    switch (field.keep) {
+    switch (kField.keep) {
     case Keep::All: out.write(value); break;
-    case Keep::First: out.write(value.substr(0, field.count)); break;
-    case Keep::AllButFirst: out.write(value.substr(std::min(field.count, value.size()))); break;
+    case Keep::First: out.write(value.substr(0, kField.count)); break;
+    case Keep::AllButFirst: out.write(value.substr(std::min(kField.count, value.size()))); break;
     case Keep::Name:
-        out.write(value.substr(0, field.count));
+        out.write(value.substr(0, kField.count));
         out.put(',');
         break;
     case Keep::Limit: writeLimit(value, out); break;
@@ -310,30 +426,103 @@ void writeField(const Field& field, std::string_view value, BufferedWriter& out)
 
 bool endsSection(const Section& section, std::string_view prefix)
 {
-    return std::any_of(section.endingPrefixes.begin(), section.endingPrefixes.end(),
-                       [prefix](std::string_view ending) { return sameText(prefix, ending); });
+    const ShortText packed(prefix);
+    for (const ShortText ending : section.endingPrefixes)
+        if (packed == ending)
+            return true;
+    return false;
+}
+
+// The field at `offset` of a line: `width` characters, fewer where the line
+// ends first.
+std::string_view fieldAt(std::string_view line, std::size_t offset, std::size_t width)
+{
+    return line.substr(std::min(offset, line.size()), width);
+}
+
+// The fields a record carries: those before the first one dropped.
+constexpr std::size_t carriedFields(std::span<const Field> layout)
+{
+    return static_cast<std::size_t>(std::find_if(layout.begin(), layout.end(),
+                                                 [](const Field& field) { return field.keep == Keep::Nothing; })
+                                    - layout.begin());
+}
+
+// Where field `index` starts in its line.
+constexpr std::size_t offsetOf(std::span<const Field> layout, std::size_t index)
+{
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < index; ++i)
+        offset += layout[i].width;
+    return offset;
+}
+
+// Field kIndex of section kSection's layout, cut from its line: where the
+// line holds all carried fields, the field at its full width.
+template <std::size_t kSection, bool kWholeLine, std::size_t kIndex>
+void writeFieldOf(std::string_view line, TargetLine& target)
+{
+    constexpr Field field = kSections[kSection].layout[kIndex];
+    constexpr std::size_t offset = offsetOf(kSections[kSection].layout, kIndex);
+    const std::string_view value
+        = kWholeLine ? std::string_view(line.data() + offset, field.width) : fieldAt(line, offset, field.width);
+    writeField<field>(value, target);
+}
+
+// Writes the carried fields of one record line, as the layout of section
+// kSection says. One call per field, unrolled by the fold over their indices
+// where a loop would go: each field's kind, place and width are then
+// constants when compiled, so nothing is chosen per field while converting,
+// and a line that holds all its fields (nearly every line) is copied in moves
+// of fixed sizes.
+template <std::size_t kSection, std::size_t... kField>
+void writeFields(std::string_view line, TargetLine& target, std::index_sequence<kField...>)
+{
+    if (line.size() >= carriedWidth(kSections[kSection].layout))
+        (writeFieldOf<kSection, true, kField>(line, target), ...);
+    else
+        (writeFieldOf<kSection, false, kField>(line, target), ...);
 }
 
 // Writes one target line per record line until the file ends or a line
 // prefix ends the section; that line then becomes the section line.
-void convertRecords(const Section& section, SectionReader& in, BufferedWriter& out, std::uint64_t& linesWritten)
+template <std::size_t kSection>
+void convertRecords(SectionReader& in, BufferedWriter& out, std::uint64_t& linesWritten)
 {
+    constexpr const Section& section = kSections[kSection];
     while (!in.atEnd()) {
-        const std::string_view prefix = in.readLinePrefix();
-        if (endsSection(section, prefix)) {
+        const std::string_view line = in.line();
+        if (endsSection(section, fieldAt(line, 0, kPrefixWidth))) {
             in.takeSectionLine();
             return;
         }
-        writeField(section.layout.front(), prefix, out);
-        for (const Field& field : section.layout.subspan(1)) {
-            if (field.keep == Keep::Nothing)
-                break; // the rest of the record is dropped
-            writeField(field, in.readField(field.width), out);
-        }
-        in.skipRestOfLine();
-        out.write("\r\n");
+        TargetLine target(out);
+        writeFields<kSection>(line, target, std::make_index_sequence<carriedFields(section.layout)>());
+        target.write("\r\n");
+        target.finish();
+        in.skipLine();
         ++linesWritten;
     }
+}
+
+// The section's header line and its records, when the section line opens it.
+template <std::size_t kSection>
+void convertSection(SectionReader& in, BufferedWriter& out, ConversionSummary& summary)
+{
+    constexpr const Section& section = kSections[kSection];
+    if (!in.sectionLineOpens(section.tag))
+        return;
+    out.write(section.header);
+    out.write("\r\n");
+    convertRecords<kSection>(in, out, summary.*section.linesWritten);
+}
+
+// Each section in turn, in the order of kSections.
+template <std::size_t... kSection>
+void convertEachSection(SectionReader& in, BufferedWriter& out, ConversionSummary& summary,
+                        std::index_sequence<kSection...>)
+{
+    (convertSection<kSection>(in, out, summary), ...);
 }
 
 // Length of the UTF-8 sequence at `text[at]`; a byte that starts no complete
@@ -368,13 +557,7 @@ ConversionSummary convertSections(ByteSource& source, ByteSink& target)
     SectionReader in(source);
     BufferedWriter out(target);
     ConversionSummary summary;
-    for (const Section& section : kSections) {
-        if (!in.sectionLineOpens(section.tag))
-            continue;
-        out.write(section.header);
-        out.write("\r\n");
-        convertRecords(section, in, out, summary.*section.linesWritten);
-    }
+    convertEachSection(in, out, summary, std::make_index_sequence<std::size(kSections)>());
     out.flush();
     return summary;
 }

@@ -5,11 +5,14 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace plu {
 namespace {
 
-using Record = std::array<unsigned char, kRecordSize>;
+// A record as it lies in the reader's buffer.
+using Record = std::span<const unsigned char, kRecordSize>;
 
 // A number packed into some bits of one byte: (byte >> shift) & mask.
 struct BitField {
@@ -129,6 +132,44 @@ constexpr std::array<Column, 9> kColumns{{
     {"plu_otherprice", writeOtherPrice},
 }};
 
+Record recordAt(std::string_view bytes, std::size_t offset)
+{
+    return Record(reinterpret_cast<const unsigned char*>(bytes.data() + offset), kRecordSize);
+}
+
+// Counts and passes over the records numbered above 1980 that come next, a
+// buffer at a time: past its articles, a large file holds nothing else.
+std::uint64_t skipNonArticles(BufferedReader& in)
+{
+    std::uint64_t skipped = 0;
+    for (;;) {
+        const std::string_view ahead = in.ahead(kRecordSize);
+        std::size_t at = 0;
+        while (at + kRecordSize <= ahead.size() && recordNumber(recordAt(ahead, at)) > kHighestArticleNumber)
+            at += kRecordSize;
+        in.skip(at);
+        skipped += at / kRecordSize;
+        // An article or the end of the data comes next, unless the run
+        // reached the end of what was read: then it may go on behind.
+        if (at == 0 || at + kRecordSize <= ahead.size())
+            return skipped;
+    }
+}
+
+// The next whole record, taken straight from the reader's buffer (a record
+// that two reads cut in two is joined there first); empty at the end, where
+// a last part of a record is dropped. It holds until the next record is read.
+std::optional<Record> nextRecord(BufferedReader& in)
+{
+    const std::string_view ahead = in.ahead(kRecordSize);
+    if (ahead.size() < kRecordSize) {
+        in.skip(ahead.size());
+        return std::nullopt;
+    }
+    in.skip(kRecordSize);
+    return recordAt(ahead, 0);
+}
+
 void writeHeader(BufferedWriter& out)
 {
     for (const Column& column : kColumns) {
@@ -160,11 +201,14 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
     std::uint16_t previousNumber = 0;
 
     writeHeader(out);
-    Record record;
-    while (!summary.stoppedOutOfSequence && in.readExact(reinterpret_cast<char*>(record.data()), kRecordSize)) {
+    while (!summary.stoppedOutOfSequence) {
+        const std::optional<Record> next = nextRecord(in);
+        if (!next)
+            break;
+        const Record record = *next;
         const std::uint16_t number = recordNumber(record);
         if (number > kHighestArticleNumber) {
-            ++summary.recordsSkipped;
+            summary.recordsSkipped += 1 + skipNonArticles(in);
             continue;
         }
         if (static_cast<std::uint16_t>(number - previousNumber) != 1) {
