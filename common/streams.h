@@ -43,16 +43,16 @@ private:
     std::string text_;
 };
 
-// Reads are larger than writes: a large source then takes fewer system
-// calls, while what is written still reaches the target every 64 KiB, so a
-// target grows as a long conversion goes on.
-inline constexpr std::size_t kReadBufferSize = 256 * 1024;
-inline constexpr std::size_t kWriteBufferSize = 64 * 1024;
+// Larger buffers gained nothing measurable on files of 100 MB and more, and
+// cost about 1 ms on small ones (a buffer above 128 KiB is a fresh mapping
+// whose pages fault in on every run). Writes must stay this small anyway: a
+// target then grows while a long conversion runs.
+inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
 // Buffered reading with one byte of look-ahead, for record and line readers.
 class BufferedReader {
 public:
-    explicit BufferedReader(ByteSource& source, std::size_t capacity = kReadBufferSize);
+    explicit BufferedReader(ByteSource& source, std::size_t capacity = kStreamBufferSize);
 
     // Next byte (0..255) without taking it, or -1 at the end of the data.
     int peek() { return (next_ < end_ || refill()) ? static_cast<unsigned char>(*next_) : -1; }
@@ -90,7 +90,7 @@ private:
 // the destructor does not flush, since a failed run must not write on.
 class BufferedWriter {
 public:
-    explicit BufferedWriter(ByteSink& sink, std::size_t capacity = kWriteBufferSize);
+    explicit BufferedWriter(ByteSink& sink, std::size_t capacity = kStreamBufferSize);
 
     void put(char byte)
     {
