@@ -46,8 +46,9 @@ apt_install_deb || { $sudo apt-get update && apt_install_deb; }
 echo "== checking the installed files"
 programs=(regconv)
 for program in plu_converter ctx_converter; do
-  # The window programs are in the package whenever the build made them.
-  [ -x "$build/$program/$program" ] && programs+=("$program")
+  # The window programs are in the package whenever the build has them
+  # (wherever in the build folder they land).
+  ninja -C "$build" -t query "$program" >/dev/null 2>&1 && programs+=("$program")
 done
 for program in "${programs[@]}"; do
   [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is missing"
