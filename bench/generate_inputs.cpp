@@ -3,6 +3,7 @@
 // that every run measures the same bytes.
 //
 //   bench_generate section BYTES FILE     groups, codes and deposits, full-width records
+//   bench_generate section-shop CODES FILE   a shop's file: 60 groups, CODES codes, 20 deposits
 //   bench_generate plu RECORDS FILE       articles 1, 2, ... in order (at most 1980)
 //   bench_generate plu-tail BYTES FILE    1980 articles, then records numbered above 1980
 //
@@ -155,31 +156,42 @@ void require(bool condition, std::string_view what)
     }
 }
 
+struct SectionCounts {
+    std::uint64_t groups;
+    std::uint64_t codes;
+    std::uint64_t deposits;
+};
+
 // 99 groups, as many codes as fill the file to about `size` bytes, 50 deposits.
-void writeSectionFile(std::ofstream& out, std::uint64_t size, Random& random)
+SectionCounts filling(std::uint64_t size)
 {
-    constexpr unsigned kGroups = 99;
-    constexpr unsigned kDeposits = 50;
+    constexpr std::uint64_t kGroups = 99, kDeposits = 50;
     constexpr std::uint64_t kGroupLine = 101 + 2, kCodeLine = 122 + 2, kDepositLine = 109 + 2;
     const std::uint64_t fixed = kGroups * kGroupLine + kDeposits * kDepositLine + 3 * 12;
-    const std::uint64_t codes = size > fixed ? (size - fixed) / kCodeLine : 1;
+    return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits};
+}
 
+// A shop's file: 60 groups, `codes` codes, 20 deposits.
+SectionCounts shop(std::uint64_t codes) { return {60, codes, 20}; }
+
+void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& random)
+{
     out << "[Grupy]\r\n";
-    for (unsigned group = 1; group <= kGroups; ++group) {
+    for (unsigned group = 1; group <= counts.groups; ++group) {
         const std::string line = groupRecord(random, group);
         require(line.size() == 101, "group record is not 101 bytes");
         out << line << "\r\n";
     }
     out << "[Kody]\r\n";
     std::uint64_t code = 5'900'000'000'000;
-    for (std::uint64_t i = 0; i < codes; ++i) {
+    for (std::uint64_t i = 0; i < counts.codes; ++i) {
         code += 1 + random.below(50);
         const std::string line = codeRecord(random, code);
         require(line.size() == 122, "code record is not 122 bytes");
         out << line << "\r\n";
     }
     out << "[Kaucje]\r\n";
-    for (unsigned deposit = 1; deposit <= kDeposits; ++deposit) {
+    for (unsigned deposit = 1; deposit <= counts.deposits; ++deposit) {
         const std::string line = depositRecord(random, deposit);
         require(line.size() == 109, "deposit record is not 109 bytes");
         out << line << "\r\n";
@@ -233,14 +245,16 @@ void writePluFile(std::ofstream& out, std::uint64_t records, Random& random)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> words(argv + 1, argv + argc);
-    require(words.size() == 3, "usage: bench_generate section|plu|plu-tail COUNT FILE");
+    require(words.size() == 3, "usage: bench_generate section|section-shop|plu|plu-tail COUNT FILE");
     const std::uint64_t count = std::stoull(words[1]);
     std::ofstream out(words[2], std::ios::binary | std::ios::trunc);
     require(out.good(), "cannot create " + words[2]);
 
     Random random;
     if (words[0] == "section")
-        writeSectionFile(out, count, random);
+        writeSectionFile(out, filling(count), random);
+    else if (words[0] == "section-shop")
+        writeSectionFile(out, shop(count), random);
     else if (words[0] == "plu")
         writePluFile(out, count < 1980 ? count : 1980, random);
     else if (words[0] == "plu-tail")

@@ -6,7 +6,8 @@
 #
 # - throughput: regconv on each input beside `cp` of the same file into the
 #   same folder (hyperfine). regconv ends its write with fsync, so a second
-#   floor, cp followed by `sync FILE`, is timed too;
+#   floor, cp followed by `sync FILE`, is timed too; and beside dd: copying
+#   the file with `conv=fsync`, and only reading it (`of=/dev/null`);
 # - peak memory of each conversion on its small and its large input;
 # - window start-up until the main window is mapped, beside a bare Qt window;
 # - Google Benchmark micro-benchmarks of the inner loops.
@@ -44,13 +45,16 @@ generate() { # KIND COUNT FILE
 regconv=""
 section_10=$data/section-10MB.ctx
 section_200=$data/section-200MB.ctx
+section_shop=$data/section-shop.ctx
 plu_small=$data/plu-1980.000
 plu_large=$data/plu-100MB.000
 
 has_ctx() { "$regconv" --help | grep -q "regconv ctx"; }
 
-# Timing of one input: the conversion, cp, and cp with the copy synced.
-# Appends "label bytes conv cp cpsync conv_user conv_sys" to $results/throughput.
+# Timing of one input: the conversion, cp, cp with the copy synced, dd with
+# the copy flushed and dd reading alone. Appends "label bytes conv cp cpsync
+# conv_user conv_sys" (means) to $results/throughput and "label conv ddsync
+# ddread" (medians) to $results/dd.
 time_input() { # LABEL FILE RUNS CONVERSION...
     local label=$1 file=$2 runs=$3
     shift 3
@@ -60,12 +64,18 @@ time_input() { # LABEL FILE RUNS CONVERSION...
     hyperfine --shell=none --style basic --warmup 1 --runs "$runs" --export-csv "$results/$label.csv" \
         --command-name conversion "$*" \
         --command-name cp "cp '$file' '$copy'" \
-        --command-name cp+sync "sh -c \"cp '$file' '$copy' && sync '$copy'\"" >"$results/$label.log"
+        --command-name cp+sync "sh -c \"cp '$file' '$copy' && sync '$copy'\"" \
+        --command-name dd+fsync "dd if='$file' of='$copy' bs=1M conv=fsync status=none" \
+        --command-name dd-read "dd if='$file' of=/dev/null bs=1M status=none" >"$results/$label.log"
     rm -f "$copy"
     awk -F, -v label="$label" -v bytes="$(stat -c %s "$file")" '
         NR > 1 { mean[$1] = $2; user[$1] = $5; sys[$1] = $6 }
         END { print label, bytes, mean["conversion"], mean["cp"], mean["cp+sync"], user["conversion"], sys["conversion"] }
     ' "$results/$label.csv" >>"$results/throughput"
+    awk -F, -v label="$label" '
+        NR > 1 { median[$1] = $4 }
+        END { print label, median["conversion"], median["dd+fsync"], median["dd-read"] }
+    ' "$results/$label.csv" >>"$results/dd"
 }
 
 # Maximum resident set of one command, in KiB.
@@ -75,7 +85,9 @@ peak_rss() {
 
 measure_throughput() {
     : >"$results/throughput"
+    : >"$results/dd"
     if has_ctx; then
+        time_input section-shop "$section_shop" 50 "$regconv ctx '$section_shop'"
         time_input section-10MB "$section_10" 20 "$regconv ctx '$section_10'"
         time_input section-200MB "$section_200" 10 "$regconv ctx '$section_200'"
     fi
@@ -163,6 +175,19 @@ print_tables() {
         printf "| %s | %.1f MB | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f | %.0f | %.1f ms | %s |\n",
             $1, $2 / 1e6, $3 * 1e3, $4 * 1e3, $5 * 1e3, $3 / $4, $3 / $5, $2 / 1e6 / $3, ($6 + $7) * 1e3, target
     }' "$results/throughput"
+    echo
+    echo "Against dd, in the same runs (medians): copying the file with its flush (\`dd bs=1M conv=fsync\`), and reading it alone"
+    echo "(\`dd bs=1M of=/dev/null\`)."
+    echo
+    echo "| input | regconv | dd conv=fsync | x dd conv=fsync | dd read | x dd read | target |"
+    echo "|---|---:|---:|---:|---:|---:|---|"
+    awk '{
+        target = ""
+        if ($1 == "section-200MB") target = "<= 1.2 x dd conv=fsync"
+        if ($1 == "plu-100MB") target = "<= 1.5 x dd read"
+        if ($1 == "section-shop" || $1 == "plu-1980") target = "< 2 ms, or <= 1.2 x dd conv=fsync"
+        printf "| %s | %.1f ms | %.1f ms | %.2f | %.1f ms | %.2f | %s |\n", $1, $2 * 1e3, $3 * 1e3, $2 / $3, $4 * 1e3, $2 / $4, target
+    }' "$results/dd"
     awk -F, 'NR == 2 { printf "\nStarting regconv alone (regconv --help) takes %.1f ms wall, %.1f ms processor time.\n", $2 * 1e3, ($5 + $6) * 1e3 }' \
         "$results/start.csv"
     # The conversion itself, in memory: columns name,iterations,real_time,cpu_time,time_unit,...
@@ -206,6 +231,7 @@ mkdir -p "$data" "$results"
 
 echo "Generating inputs (once) in $data"
 if has_ctx; then
+    generate section-shop 5000 "$section_shop"
     generate section 10000000 "$section_10"
     generate section 200000000 "$section_200"
 fi
