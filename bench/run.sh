@@ -115,8 +115,13 @@ measure_memory() {
 measure_startup() {
     local names=(minimal_window minimal_window+label) programs=("$build/bench/minimal_window" "$build/bench/minimal_window")
     local arguments=("" --label) program
-    for program in "$build/plu_converter/plu_converter" "$build/ctx_converter/ctx_converter"; do
-        [ -x "$program" ] || continue
+    # The Qt window programs build in a qt/ subfolder; a program left at an
+    # older place in build-bench/ is never timed by mistake.
+    for program in "$build/plu_converter/qt/plu_converter" "$build/ctx_converter/qt/ctx_converter"; do
+        if [ ! -x "$program" ]; then
+            echo "warning: $program was not built; its start-up is not timed" >&2
+            continue
+        fi
         names+=("$(basename "$program")")
         programs+=("$program")
         arguments+=("")
