@@ -9,12 +9,13 @@
 #
 # Installs what is missing. Wine gets a private prefix, X a private display;
 # both go away at the end. Screenshots of the windows are left in
-# build-win/gui/screenshots.
+# build-win/gui/screenshots (WINDOWS_GUI_BUILD names another folder than
+# build-win/gui; the Linux regconv is built beside it, in that name + -host).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-cross=build-win/gui
-host=build-win/gui-host
+cross=${WINDOWS_GUI_BUILD:-build-win/gui}
+host=$cross-host
 
 bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64 \
   xvfb xauth xdotool xclip x11-utils openbox imagemagick locales nsis zip unzip
@@ -43,7 +44,8 @@ done
 
 work=$(mktemp -d /tmp/windows-gui.XXXXXX)
 probe=$work/probe.exe
-x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -o "$probe" scripts/windows-gui-probe.cpp
+x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -o "$probe" scripts/windows-gui-probe.cpp \
+  -loleacc -lole32 -loleaut32 -luuid
 screenshots=$root/$cross/screenshots
 mkdir -p "$screenshots"
 
@@ -148,6 +150,30 @@ label_place() { probe children "$1" | awk -v id="$2" '$1 == "Static" && $2 == id
 box_text() { child_text "$1" Static 65535; }
 box_icon() { probe children "$1" | awk '$1 == "Static" && $2 == 1088 { print $8 }'; }
 box_buttons() { child_text "$1" Button "" | paste -sd '|'; }
+# What a screen reader reads of a control: its accessible name and
+# description, on two lines.
+accessible() { probe accessible "$@"; }
+# The descriptions of the two labels, as the window logic holds them.
+description() { sed -n "s/.*$1Description = \"\(.*\)\";/\1/p" common/window/window_port.h; }
+# check_accessible NAME CAPTION CLASS ID EXPECTED_NAME EXPECTED_DESCRIPTION;
+# only where the system reports names set by dynamic annotation.
+check_accessible() {
+  [ -n "$annotations" ] || return 0
+  check "$1" "$5"$'\n'"$6" "$(accessible "$2" "$3" "$4")"
+}
+# check_menu NAME CAPTION EXPECTED: the state of the window's menu commands,
+# where the system lets another process read a menu (Wine does not).
+menus_readable=
+check_menu() {
+  local states
+  if states=$(probe menu "$2"); then
+    menus_readable=yes
+    check "$1" "$3" "$states"
+  fi
+}
+# The main windows' menu command identifiers, in the order of their menus
+# (common/win32/main_window.cpp).
+first_command=100
 # The window with its frame, as the window manager draws it.
 screenshot() { import -frame -window "$(x_window "$2")" "$screenshots/$1.png"; }
 
@@ -173,6 +199,18 @@ answer_box() { # CAPTION NAME TEXT ICON(icon|-) KEY
   xdotool key "$5"
   waitfor "box \"$1\" to close" gone "$1"
 }
+
+# Wine's oleacc keeps no dynamic annotations (names and descriptions set by
+# a program for its controls); there the names are not read back.
+annotations=
+if "$wine" "$probe" annotations 2>/dev/null; then
+  annotations=yes
+else
+  echo "note    this Wine reports no names set by dynamic annotation: the labels' and the help box's" \
+    "accessible names and descriptions are not checked"
+fi
+source_side=$(description label1)
+target_side=$(description label2)
 
 # --- test data -----------------------------------------------------------------
 
@@ -214,6 +252,8 @@ await "$plu_caption"
 check "plu window: place and client area" "317 127 600 100 enabled" "$(probe window "$plu_caption")"
 check "plu Label1 place" "16 16" "$(label_place "$plu_caption" 1)"
 check "plu Label2 place" "16 48" "$(label_place "$plu_caption" 2)"
+check_accessible "plu empty Label1: named after its side" "$plu_caption" Static 1 "$source_side" "$source_side"
+check_accessible "plu empty Label2: named after its side" "$plu_caption" Static 2 "$target_side" "$target_side"
 
 # "zapisz" before any source: the dialog still comes first.
 menu "$plu_caption" 1
@@ -240,6 +280,9 @@ type_path "$(winpath "$data/PLU.000")"
 xdotool key Return
 waitfor "the open dialog to close" gone "$open_dialog"
 check "otwórz: Label1" "Plik do konwersji: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+check_accessible "otwórz: Label1 named by its text" "$plu_caption" Static 1 \
+  "Plik do konwersji: $(winpath "$data/PLU.000")" "$source_side"
+check_accessible "otwórz: Label2 still named after its side" "$plu_caption" Static 2 "$target_side" "$target_side"
 menu "$plu_caption" 1
 await "$save_dialog"
 type_path "$(winpath "$data/tabela PLU")"
@@ -301,6 +344,8 @@ error_text=$(box_text "$plu_title")
 [[ "$error_text" == *"brak.000"* ]] && pass "error box names the file" || fail "error box names the file" "$error_text"
 check "error box: icon" icon "$(box_icon "$plu_title")"
 check "error box: buttons" "OK|Anuluj" "$(box_buttons "$plu_title")"
+check "error box: main window disabled" disabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+check_menu "error box: main window's commands grayed" "$plu_caption" "grayed grayed grayed grayed"
 xdotool key Return
 waitfor "the error box to close" gone "$plu_title"
 await "$plu_caption"
@@ -328,11 +373,37 @@ start plu "$plu_exe" "$(winpath "$data/PLU.000")"
 await "$plu_caption"
 waitfor "the file given at start to be taken" label_is "$plu_caption" 1 "Plik do konwersji: $(winpath "$data/PLU.000")"
 pass "file at start: Label1"
-xdotool key alt+p # the command's own letter
+# Each command's own letter with Alt: "zapisz" and "otwórz" to their
+# dialogs (cancelled), "pomoc" to the help window, "koniec" further below.
+xdotool key alt+z
+await "$save_dialog"
+pass "Alt+Z opens the save dialog"
+check "save dialog: main window disabled" disabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+check_menu "save dialog: main window's commands grayed" "$plu_caption" "grayed grayed grayed grayed"
+xdotool key Escape
+answer_box "$plu_title" "Alt+Z, cancelled" "Nie wybrano pliku" - Return
+await "$plu_caption"
+check "Alt+Z, cancelled: Label2" "Nie wybrano pliku docelowego. " "$(label "$plu_caption" 2)"
+xdotool key alt+o
+await "$open_dialog"
+pass "Alt+O opens the open dialog"
+xdotool key Escape
+answer_box "$plu_title" "Alt+O, cancelled" "Nie wybrano pliku" - Return
+await "$plu_caption"
+check "Alt+O, cancelled: Label1" "Nie wybrano pliku źródłowego. " "$(label "$plu_caption" 1)"
+xdotool key alt+p
 await Pomoc
 check "help window: place and client area" "351 282 710 269 enabled" "$(probe window Pomoc)"
 check "help window: main window disabled" disabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+check_menu "help window: main window's commands grayed" "$plu_caption" "grayed grayed grayed grayed"
+# "zapisz" sent from outside, as an accessibility action on the menu does:
+# handled (the probe returns) without opening the save dialog over help.
+probe command "$plu_caption" $((first_command + 1)) && gone "$save_dialog" &&
+  pass "help window: a command from outside ignored" ||
+  fail "help window: a command from outside ignored" "the window took it"
 check "help window: the box" "Edit 0 12 10 688 247 shown" "$(probe children Pomoc | cut -d' ' -f1-7)"
+check_accessible "help window: the box's name" Pomoc Edit 0 \
+  "$(sed -n 's/^ *\.memoName = "\(.*\)",$/\1/p' plu_converter/plu_window.h)" ""
 # The fifteen lines as the program holds them, joined by CR LF.
 sed -n '/kHelpLines{/,/^};/p' plu_converter/plu_window.cpp | sed -n 's/^ *"\(.*\)",$/\1/p' |
   sed 's/\\"/"/g' | sed 's/$/\r/' | head -c -2 >"$work/help.txt"
@@ -347,6 +418,7 @@ xdotool key alt+F4
 waitfor "the help window to hide" gone Pomoc
 await "$plu_caption"
 check "help closed: main window enabled" enabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
+check_menu "help closed: main window's commands enabled" "$plu_caption" "enabled enabled enabled enabled"
 menu "$plu_caption" 3
 await Pomoc
 { printf 'notatka '; cat "$work/help.txt"; } >"$work/help-typed.txt"
@@ -357,6 +429,10 @@ xdotool key alt+F4
 waitfor "the help window to hide" gone Pomoc
 menu "$plu_caption" 2
 check_exit plu "koniec after help: exit code"
+start plu "$plu_exe"
+await "$plu_caption"
+xdotool key alt+k
+check_exit plu "Alt+K: exit code"
 
 # --- ctx_converter -------------------------------------------------------------
 
@@ -422,6 +498,20 @@ menu "$ctx_caption" 1
 check_exit ctx "ctx koniec: exit code"
 start ctx "$ctx_exe"
 await "$ctx_caption"
+check_accessible "ctx empty Label1: named after its side" "$ctx_caption" Static 1 "$source_side" "$source_side"
+check_accessible "ctx empty Label2: named after its side" "$ctx_caption" Static 2 "$target_side" "$target_side"
+xdotool key alt+o
+await "$open_dialog"
+pass "ctx Alt+O opens the open dialog"
+check "ctx open dialog: main window disabled" disabled "$(probe window "$ctx_caption" | cut -d' ' -f5)"
+check_menu "ctx open dialog: main window's commands grayed" "$ctx_caption" "grayed grayed"
+xdotool key Escape
+waitfor "the open dialog to close" gone "$open_dialog"
+await "$ctx_caption"
+xdotool key alt+k
+check_exit ctx "ctx Alt+K: exit code"
+start ctx "$ctx_exe"
+await "$ctx_caption"
 xdotool key alt+F4
 check_exit ctx "ctx close box: exit code"
 echo "        the drive took $(($(date +%s) - drive_started)) s"
@@ -441,6 +531,28 @@ installed="$WINEPREFIX/drive_c/Program Files/$product"
 shortcuts="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KonwerteryKas'
 registered() { "$wine" reg query "$uninstall_key" /v DisplayName >/dev/null 2>&1; }
+classes='HKLM\Software\Classes'
+has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
+# The values of the key itself as an export writes them ("NAME"="TEXT", @=
+# for the default value), which keeps every character, unlike reg query's
+# console output; nothing when there is no such key.
+reg_values() {
+  "$wine" reg export "$1" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1 || return 0
+  iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' | awk '/^\[/ { if (++keys > 1) exit; next } keys == 1 && NF'
+}
+reg_default() { reg_values "$1" | grep '^@=' || true; }
+# reg_string KEY NAME: the text of the string value NAME (@: the default
+# value), unquoted.
+reg_string() {
+  local start="\"$2\"=\""
+  [ "$2" == @ ] && start='@="'
+  reg_values "$1" | awk -v start="$start" 'index($0, start) == 1 { print substr($0, length(start) + 1) }' |
+    sed -e 's/"$//' -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+}
+# Another program is the default for .ctx already; .000 has no key at all.
+other_program='@="InnyProgram.ctx"'
+"$wine" reg add "$classes\.ctx" /ve /d InnyProgram.ctx /f >/dev/null 2>&1
+has_key 'HKCR\.000' && fail "no .000 key before the install" "there is one"
 
 (cd "$work" && "$wine" "$setup" /S) && pass "silent install" || fail "silent install" "exit status $?"
 for program in plu_converter.exe ctx_converter.exe regconv.exe; do
@@ -450,6 +562,21 @@ done
 check "Start-menu shortcuts" "Konwerter bazy PLU ORVA-R4 → ORVA-R7.lnk|Konwerter sekcji Dorin-K61 → Dorin-K63.lnk" \
   "$(ls "$shortcuts" 2>/dev/null | sort | paste -sd '|')"
 registered && pass "listed among the installed programs" || fail "listed among the installed programs" "no uninstall key"
+# "Open with": each program is offered for its source type with the command
+# that opens a file, and no type changes its default program.
+for offer in "plu_converter.exe .000 Konwerter bazy PLU ORVA-R4 → ORVA-R7" \
+  "ctx_converter.exe .ctx Konwerter sekcji Dorin-K61 → Dorin-K63"; do
+  read -r program type name <<<"$offer"
+  check "Open with $type: $program's command" "\"C:\\Program Files\\$product\\$program\" \"%1\"" \
+    "$(reg_string "$classes\\Applications\\$program\\shell\\open\\command" @)"
+  check "Open with $type: $program's name" "$name" "$(reg_string "$classes\\Applications\\$program" FriendlyAppName)"
+  "$wine" reg query "$classes\\Applications\\$program\\SupportedTypes" /v "$type" >/dev/null 2>&1 &&
+    pass "Open with $type: a type $program supports" || fail "Open with $type: a type $program supports" "not listed"
+  has_key "HKCR\\$type\\OpenWithList\\$program" && pass "Open with $type: $program in the list" ||
+    fail "Open with $type: $program in the list" "missing"
+done
+check "Open with .000: no default program set" "" "$(reg_default 'HKCR\.000')"
+check "Open with .ctx: the default program kept" "$other_program" "$(reg_default 'HKCR\.ctx')"
 
 # One conversion of each kind with the installed regconv.
 mkdir -p "$work/converted"
@@ -471,6 +598,17 @@ pass "uninstall: program folder removed"
 [ ! -e "$shortcuts" ] && pass "uninstall: shortcuts removed" || fail "uninstall: shortcuts removed" "$(ls "$shortcuts")"
 waitfor "the uninstall key to go" eval '! registered'
 pass "uninstall: no longer listed"
+for offer in "plu_converter.exe .000" "ctx_converter.exe .ctx"; do
+  read -r program type <<<"$offer"
+  ! has_key "$classes\\Applications\\$program" && pass "uninstall: $program no longer an application" ||
+    fail "uninstall: $program no longer an application" "key left"
+  ! has_key "HKCR\\$type\\OpenWithList\\$program" && pass "uninstall: $program not offered for $type" ||
+    fail "uninstall: $program not offered for $type" "key left"
+done
+! has_key 'HKCR\.000' && pass "uninstall: the .000 key it made is gone" || fail "uninstall: the .000 key it made is gone" "left"
+check "uninstall: the other default program for .ctx kept" "$other_program" "$(reg_default 'HKCR\.ctx')"
 
+[ -n "$menus_readable" ] ||
+  echo "note    this Wine does not let another process read a window's menu: the grayed commands are not checked"
 echo "windows-gui-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -9,12 +9,34 @@
 //   probe text CAPTION CLASS the text of the first child of that class, as is
 //   probe focus CAPTION      the class of the control in that window that has
 //                            the keyboard focus; exit status 1 when none has
+//   probe menu CAPTION       the state of each command of the window's menu
+//                            bar, enabled|grayed, on one line; exit status 3
+//                            when the menu cannot be read from another
+//                            process (Wine)
+//   probe command CAPTION ID sends the window the menu command ID as an
+//                            accessibility action on a menu item does, and
+//                            waits for the window to handle it; exit status
+//                            3 when it does not return within 20 s (the
+//                            command opened a modal window)
+//   probe accessible CAPTION CLASS ID
+//                            the accessible name and, on a second line, the
+//                            description of the child control of that class
+//                            and ID, as a screen reader gets them
+//   probe annotations        exit status 0 when the system's accessibility
+//                            layer reports names set by dynamic annotation,
+//                            3 when it does not (so names read back would
+//                            say nothing about the program)
 //
 // CAPTION is the exact caption of a visible top-level window; exit status 1
 // when there is none, 2 on wrong use. Everything is printed as UTF-8.
 #include <windows.h>
 
+#include <initguid.h>
+
+#include <oleacc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -101,6 +123,27 @@ int printText(HWND window, const std::wstring& wantedClass)
     return 1;
 }
 
+int printMenu(HWND window)
+{
+    const HMENU menu = GetMenu(window);
+    const int count = GetMenuItemCount(menu);
+    if (count <= 0)
+        return 3;
+    for (int index = 0; index < count; ++index) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+        std::printf("%s%s", index ? " " : "", state & (MF_GRAYED | MF_DISABLED) ? "grayed" : "enabled");
+    }
+    std::printf("\n");
+    return 0;
+}
+
+int sendCommand(HWND window, long id)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, 20000, &result) ? 0
+                                                                                                             : 3;
+}
+
 int printFocus(HWND window)
 {
     GUITHREADINFO info{};
@@ -110,6 +153,67 @@ int printFocus(HWND window)
         return 1;
     std::printf("%s\n", utf8(className(info.hwndFocus)).c_str());
     return 0;
+}
+
+// A BSTR the caller owns; empty when there is none.
+std::wstring taken(BSTR text)
+{
+    std::wstring result = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return result;
+}
+
+struct AccessibleTexts {
+    std::wstring name;
+    std::wstring description;
+};
+
+AccessibleTexts accessibleTexts(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+        return {};
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    BSTR description = nullptr;
+    accessible->get_accName(self, &name);
+    accessible->get_accDescription(self, &description);
+    accessible->Release();
+    return {taken(name), taken(description)};
+}
+
+int printAccessible(HWND window, const std::wstring& wantedClass, long id)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiW(className(child).c_str(), wantedClass.c_str()) == 0 && GetDlgCtrlID(child) == id) {
+            const AccessibleTexts texts = accessibleTexts(child);
+            std::printf("%s\n%s\n", utf8(texts.name).c_str(), utf8(texts.description).c_str());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Annotates a label of the probe's own and reads its name back.
+int checkAnnotations()
+{
+    const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    IAccPropServices* services = nullptr;
+    bool kept = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                   reinterpret_cast<void**>(&services)))) {
+        kept = SUCCEEDED(services->SetHwndPropStr(label, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                  PROPID_ACC_NAME, L"annotated"))
+            && accessibleTexts(label).name == L"annotated";
+        services->ClearHwndProps(label, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &PROPID_ACC_NAME, 1);
+        services->Release();
+    }
+    DestroyWindow(label);
+    return kept ? 0 : 3;
 }
 
 HWND visibleWindow(const wchar_t* caption)
@@ -125,10 +229,13 @@ HWND visibleWindow(const wchar_t* caption)
 
 int wmain(int argc, wchar_t* argv[])
 {
-    if (argc < 3)
-        return 2;
     // Texts go out as they are: no CR added before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (argc == 2 && argv[1] == std::wstring(L"annotations"))
+        return checkAnnotations();
+    if (argc < 3)
+        return 2;
     const std::wstring command = argv[1];
     const HWND window = visibleWindow(argv[2]);
     if (!window)
@@ -139,7 +246,13 @@ int wmain(int argc, wchar_t* argv[])
         return listChildren(window);
     if (command == L"focus")
         return printFocus(window);
+    if (command == L"menu")
+        return printMenu(window);
+    if (command == L"command" && argc == 4)
+        return sendCommand(window, std::wcstol(argv[3], nullptr, 10));
     if (command == L"text" && argc == 4)
         return printText(window, argv[3]);
+    if (command == L"accessible" && argc == 5)
+        return printAccessible(window, argv[3], std::wcstol(argv[4], nullptr, 10));
     return 2;
 }

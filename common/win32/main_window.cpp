@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessibility.h"
 #include "boxes.h"
 #include "file_dialog.h"
 #include "text.h"
@@ -54,6 +55,11 @@ MainFrame::MainFrame(const window::MainWindowDesign& design, const std::vector<s
            menuBar(menuCaptions));
     label1_ = createLabel(handle(), kLabel1Id);
     label2_ = createLabel(handle(), kLabel2Id);
+    for (const HWND label : {label1_, label2_}) {
+        setAccessibleDescription(label, descriptionOf(label));
+        makePoliteLiveRegion(label);
+        nameAfterText(label);
+    }
     layOut();
     DragAcceptFiles(handle(), TRUE);
 }
@@ -92,6 +98,22 @@ void MainFrame::fitToText(HWND label)
     InvalidateRect(label, nullptr, TRUE);
 }
 
+std::string_view MainFrame::descriptionOf(HWND label) const
+{
+    return label == label1_ ? design_.label1Description : design_.label2Description;
+}
+
+void MainFrame::nameAfterText(HWND label)
+{
+    // An empty label would have an empty name, and the two could only be
+    // told apart by their place: it is named after its side until it shows
+    // a text, which is its name then.
+    if (GetWindowTextLengthW(label) == 0)
+        setAccessibleName(label, descriptionOf(label));
+    else
+        clearAccessibleName(label);
+}
+
 std::optional<std::string> MainFrame::showFileDialog(const window::FileDialog& settings)
 {
     return chooseFile(handle(), settings);
@@ -109,6 +131,21 @@ void MainFrame::setLabelText(window::Label label, std::string_view text)
     const HWND control = label == window::Label::Label1 ? label1_ : label2_;
     SetWindowTextW(control, wide(text).c_str());
     fitToText(control);
+    nameAfterText(control);
+    // The system's own name-change event came before the name above was
+    // set, so readers are told again, now with the name as it stays.
+    announceChange(control);
+}
+
+void MainFrame::showCommandsEnabled(bool enabled)
+{
+    // Every modal window disables its owner, this window, so screen readers
+    // see the menu commands unavailable as long as it is open.
+    const HMENU menu = GetMenu(handle());
+    for (std::size_t index = 0; index < commandCount_; ++index)
+        EnableMenuItem(menu, kFirstCommand + static_cast<UINT>(index),
+                       MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    DrawMenuBar(handle());
 }
 
 void MainFrame::postCloseRequest() { PostMessageW(handle(), WM_CLOSE, 0, 0); }
@@ -119,10 +156,17 @@ LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && lParam == 0 && LOWORD(wParam) >= kFirstCommand
             && LOWORD(wParam) < kFirstCommand + commandCount_) {
-            commandChosen(LOWORD(wParam) - kFirstCommand);
+            // While a dialog, box or the help window is open, the window is
+            // disabled; a command may still come from outside (an
+            // accessibility action on the menu) and is ignored then.
+            if (IsWindowEnabled(handle()))
+                commandChosen(LOWORD(wParam) - kFirstCommand);
             return 0;
         }
         break;
+    case WM_ENABLE:
+        showCommandsEnabled(wParam != FALSE);
+        return 0;
     case WM_CLOSE:
         closing();
         DestroyWindow(handle());
@@ -131,6 +175,8 @@ LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_DESTROY:
+        clearAnnotations(label1_);
+        clearAnnotations(label2_);
         PostQuitMessage(0);
         return 0;
     }

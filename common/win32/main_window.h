@@ -44,6 +44,9 @@ private:
     void layOut() override;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void fitToText(HWND label);
+    std::string_view descriptionOf(HWND label) const;
+    void nameAfterText(HWND label);
+    void showCommandsEnabled(bool enabled);
 
     const window::MainWindowDesign& design_;
     std::size_t commandCount_;

@@ -1,6 +1,7 @@
 ; The Windows installer of the converters: the two window programs and
 ; regconv in one folder under Program Files, Start-menu shortcuts for the two
-; windows, and an uninstaller listed among the system's programs. Built with
+; windows, the two offered under "Open with" for their source files, and an
+; uninstaller listed among the system's programs. Built with
 ; makensis (64-bit Unicode stub); the build's "installer" target runs it:
 ;   makensis -DVERSION=1.0.0 -DPROGRAMS=<folder with the three .exe>
 ;            -DICONS=<packaging/icons> -DOUTFILE=<setup .exe> installer.nsi
@@ -14,8 +15,13 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "Konwertery kas"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KonwerteryKas"
-!define PLU_SHORTCUT "Konwerter bazy PLU ORVA-R4 → ORVA-R7.lnk"
-!define CTX_SHORTCUT "Konwerter sekcji Dorin-K61 → Dorin-K63.lnk"
+!define PLU_NAME "Konwerter bazy PLU ORVA-R4 → ORVA-R7"
+!define CTX_NAME "Konwerter sekcji Dorin-K61 → Dorin-K63"
+!define PLU_SHORTCUT "${PLU_NAME}.lnk"
+!define CTX_SHORTCUT "${CTX_NAME}.lnk"
+!define CLASSES "Software\Classes"
+; SHChangeNotify: file associations changed, so Explorer reads them again.
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -39,6 +45,24 @@ VIAddVersionKey /LANG=${LANG_POLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_POLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_POLISH} "LegalCopyright" "Register converters developers"
 
+; Offers a program under "Open with" for files of one type, without making it
+; the type's default program: the type's own default value is left as it is.
+!macro OfferForType PROGRAM NAME TYPE
+  WriteRegStr HKLM "${CLASSES}\Applications\${PROGRAM}" "FriendlyAppName" "${NAME}"
+  WriteRegStr HKLM "${CLASSES}\Applications\${PROGRAM}\shell\open\command" "" '"$INSTDIR\${PROGRAM}" "%1"'
+  WriteRegStr HKLM "${CLASSES}\Applications\${PROGRAM}\SupportedTypes" "${TYPE}" ""
+  WriteRegStr HKLM "${CLASSES}\${TYPE}\OpenWithList\${PROGRAM}" "" ""
+!macroend
+
+; Takes back what OfferForType wrote; the type's keys go only when nothing
+; of another program is left in them.
+!macro WithdrawFromType PROGRAM TYPE
+  DeleteRegKey HKLM "${CLASSES}\Applications\${PROGRAM}"
+  DeleteRegKey HKLM "${CLASSES}\${TYPE}\OpenWithList\${PROGRAM}"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\${TYPE}\OpenWithList"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\${TYPE}"
+!macroend
+
 Section
   SetShellVarContext all
   SetOutPath "$INSTDIR"
@@ -50,6 +74,10 @@ Section
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PLU_SHORTCUT}" "$INSTDIR\plu_converter.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${CTX_SHORTCUT}" "$INSTDIR\ctx_converter.exe"
+
+  !insertmacro OfferForType plu_converter.exe "${PLU_NAME}" .000
+  !insertmacro OfferForType ctx_converter.exe "${CTX_NAME}" .ctx
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -74,5 +102,8 @@ Section "Uninstall"
   Delete "$INSTDIR\regconv.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  !insertmacro WithdrawFromType plu_converter.exe .000
+  !insertmacro WithdrawFromType ctx_converter.exe .ctx
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

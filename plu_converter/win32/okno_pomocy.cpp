@@ -1,5 +1,6 @@
 #include "okno_pomocy.h"
 
+#include "accessibility.h"
 #include "text.h"
 #include "plu_window.h"
 
@@ -30,6 +31,8 @@ TForm2::TForm2(HWND owner)
     Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", win32::wide(helpText()).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
                             0, 0, 0, handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // An edit box has no caption of its own to be named by.
+    win32::setAccessibleName(Memo1, kHelpWindow.memoName);
     layOut();
 }
 
@@ -72,6 +75,9 @@ LRESULT TForm2::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         SetFocus(Memo1);
         return 0;
+    case WM_DESTROY:
+        win32::clearAnnotations(Memo1);
+        break;
     }
     return Frame::handleMessage(message, wParam, lParam);
 }
