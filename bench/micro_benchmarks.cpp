@@ -60,16 +60,19 @@ void reportRecords(benchmark::State& state, std::size_t bytes)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-// Reading 34-byte records through the buffered reader, nothing else.
+// Taking 34-byte records one at a time from the buffered reader, in place,
+// as the conversion takes its articles; nothing else.
 void PluReadRecords(benchmark::State& state)
 {
     const std::string& data = pluWithTail();
     for (auto _ : state) {
         MemorySource source(data);
         BufferedReader reader(source);
-        char record[plu::kRecordSize];
-        while (reader.readExact(record, sizeof record))
-            benchmark::DoNotOptimize(record);
+        for (std::string_view ahead = reader.ahead(plu::kRecordSize); ahead.size() >= plu::kRecordSize;
+             ahead = reader.ahead(plu::kRecordSize)) {
+            benchmark::DoNotOptimize(ahead.data());
+            reader.skip(plu::kRecordSize);
+        }
     }
     reportRecords(state, data.size());
 }

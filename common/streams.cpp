@@ -42,20 +42,6 @@ void BufferedReader::fillTo(std::size_t wanted)
     }
 }
 
-bool BufferedReader::readExact(char* destination, std::size_t size)
-{
-    while (size > 0) {
-        if (next_ == end_ && !refill())
-            return false;
-        const std::size_t count = std::min(size, static_cast<std::size_t>(end_ - next_));
-        std::memcpy(destination, next_, count);
-        next_ += count;
-        destination += count;
-        size -= count;
-    }
-    return true;
-}
-
 BufferedWriter::BufferedWriter(ByteSink& sink, std::size_t capacity)
     : sink_(sink)
     , capacity_(capacity)

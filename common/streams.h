@@ -58,9 +58,6 @@ public:
     int peek() { return (next_ < end_ || refill()) ? static_cast<unsigned char>(*next_) : -1; }
     // Takes the next byte, or returns -1 at the end of the data.
     int get() { return (next_ < end_ || refill()) ? static_cast<unsigned char>(*next_++) : -1; }
-    // Fills `size` bytes; returns false, having taken what was left, when fewer remain.
-    bool readExact(char* destination, std::size_t size);
-
     // The bytes read ahead and not taken yet, at least `wanted` of them (at
     // most the capacity) unless the data ends first: what is left is moved to
     // the front of the buffer and read on behind. Lets a reader see a whole
