@@ -1,5 +1,7 @@
 #include "boxes.h"
 
+#include "window_port.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -94,9 +96,11 @@ bool askToGoOnAfterFailure(const QString& message)
     box.setTextFormat(Qt::PlainText);
     // Told apart from the plain message box by more than its wording: a
     // screen reader says "Błąd" for the box and for its icon.
-    box.setAccessibleDescription(QStringLiteral("Błąd"));
+    const QString error = QString::fromUtf8(window::kErrorBoxDescription.data(),
+                                            qsizetype(window::kErrorBoxDescription.size()));
+    box.setAccessibleDescription(error);
     if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
-        icon->setAccessibleName(QStringLiteral("Błąd"));
+        icon->setAccessibleName(error);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return execModal(box) == QMessageBox::Ok;

@@ -26,6 +26,9 @@ struct FileDialog {
 
 enum class Label { Label1, Label2 };
 
+// What a screen reader is told the error box is, beside its caption and text.
+inline constexpr std::string_view kErrorBoxDescription = "Błąd";
+
 // Where a window and its parts stand, in pixels; the client area lies below
 // the menu bar.
 struct Point {
