@@ -23,8 +23,10 @@ fi
 bash scripts/install-deps.sh
 # cpack's dependency scan (dpkg-shlibdeps) needs dpkg-dev and file; strip
 # comes with g++. man-db formats the man page, desktop-file-utils checks the
-# desktop entries, xdg-utils asks which type a source file is.
-bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils
+# desktop entries, xdg-utils asks which type a source file is and, outside a
+# desktop session, reads the shared MIME database through mimetype
+# (libfile-mimeinfo-perl) as a file manager does; without it, it asks file(1).
+bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils libfile-mimeinfo-perl
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
