@@ -10,8 +10,9 @@
 #        copy of ../shared beside the clone) and times it.
 #
 # Each step gets its own clean root, so neither finds what the other
-# installed. Run it as root (or it asks sudo) before a release; it is not part
-# of .ci/run.
+# installed, and a failed step does not keep the other from running; the
+# exit status is 1 if any failed. Run it as root (or it asks sudo) before a
+# release; it is not part of .ci/run.
 #
 #   bash scripts/fresh-check.sh            both steps, run first
 #   bash scripts/fresh-check.sh ci         one step only
@@ -185,22 +186,18 @@ in_root() { # ROOT COMMAND: sets root_command
 
 display=""
 root_command=()
-results=()
+results=$work/results
+: >"$results"
 
 step_run() {
   local root=$work/run log=$cache/run.log
   make_root run
-  # An Xvfb of this machine; its socket alone is shared into the root.
-  local display_file=$work/display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-  local number
-  number=$(cat "$display_file")
+  # The Xvfb of this machine started below; its socket alone is shared into
+  # the root.
   mkdir -p "$root/tmp/.X11-unix"
-  touch "$root/tmp/.X11-unix/X$number"
-  mount --bind "/tmp/.X11-unix/X$number" "$root/tmp/.X11-unix/X$number"
-  display=:$number
+  touch "$root/tmp/.X11-unix/X$display_number"
+  mount --bind "/tmp/.X11-unix/X$display_number" "$root/tmp/.X11-unix/X$display_number"
+  display=:$display_number
 
   echo "== bash scripts/run.sh in the clean root, until the first window of plu_converter is mapped (log: $log)"
   in_root "$root" "exec bash scripts/run.sh"
@@ -212,11 +209,11 @@ step_run() {
   until DISPLAY=$display xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1; do
     if ! kill -0 "$program" 2>/dev/null; then
       tail -n 30 "$log" >&2
-      echo "fresh-check.sh: scripts/run.sh ended before a window was shown, see $log" >&2
+      echo "scripts/run.sh: FAILED, it ended before a window was shown (see $log)" | tee -a "$results" >&2
       return 1
     fi
     if awk -v start="$start" -v now="$EPOCHREALTIME" 'BEGIN { exit !(now - start > 3600) }'; then
-      echo "fresh-check.sh: no window of plu_converter within an hour, see $log" >&2
+      echo "scripts/run.sh: FAILED, no window of plu_converter within an hour (see $log)" | tee -a "$results" >&2
       return 1
     fi
     sleep 0.2
@@ -225,14 +222,10 @@ step_run() {
   took=$(seconds_since "$start")
   echo "   first window after $took"
   echo "   run.sh said: $(head -n 1 "$log")"
-  results+=("scripts/run.sh to the first window of plu_converter: $took")
+  echo "scripts/run.sh to the first window of plu_converter: $took" >>"$results"
   kill "$program"
   wait "$program" 2>/dev/null || true
-  display=""
   release_root "$root"
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=""
   [ "${FRESH_CHECK_KEEP:-0}" = 1 ] || rm -rf --one-file-system "$root"
 }
 
@@ -246,18 +239,41 @@ step_ci() {
   local took
   took=$(seconds_since "$start")
   if [ "$status" -ne 0 ]; then
-    echo "fresh-check.sh: .ci/run failed with status $status after $took, see $log" >&2
+    echo ".ci/run: FAILED with status $status after $took (see $log)" | tee -a "$results" >&2
     return 1
   fi
   echo "   .ci/run passed in $took"
-  results+=(".ci/run: passed in $took")
+  echo ".ci/run: passed in $took" >>"$results"
   release_root "$root"
   [ "${FRESH_CHECK_KEEP:-0}" = 1 ] || rm -rf --one-file-system "$root"
 }
 
+if [[ " ${steps[*]} " == *" run "* ]]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "fresh-check.sh: Xvfb did not start" >&2; exit 1; }
+  display_number=$(cat "$work/display")
+fi
+
+# Each step in a subshell of its own that stops at its first error; a failed
+# step does not keep the next from running.
+failed=0
 for step in "${steps[@]}"; do
-  "step_$step"
+  reported=$(wc -l <"$results")
+  set +e
+  (
+    set -e
+    "step_$step"
+  )
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    failed=1
+    [ "$(wc -l <"$results")" -gt "$reported" ] || echo "$step: FAILED while preparing the root (see above)" >>"$results"
+  fi
 done
 echo
-echo "== main at $(git log -1 --format='%h %s' "$commit"), clean Debian $suite minbase roots, $(nproc) cores"
-printf '%s\n' "${results[@]}"
+echo "== clean Debian $suite minbase roots, $(nproc) cores; main at $(git log -1 --format='%h %s' "$commit")"
+cat "$results"
+exit "$failed"
