@@ -30,7 +30,10 @@ public:
     std::uint64_t below(std::uint64_t bound) { return engine_() % bound; }
     char digit() { return static_cast<char>('0' + below(10)); }
     template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& items) { return items[below(N)]; }
+    const T& pick(const std::array<T, N>& items)
+    {
+        return items[below(N)];
+    }
 
 private:
     std::mt19937_64 engine_{kSeed};
@@ -38,15 +41,13 @@ private:
 
 // Article names as a shop keeps them: upper case, sizes with decimal commas,
 // now and then a Polish letter in the register's 8-bit code page
-// (\xA3 is Ł, \xB3 ł, \xA5 Ą, \x9C ś in Windows-1250).
+// (\xA3 or \243 is Ł, \xB3 ł, \xA5 Ą, \x9C ś in Windows-1250).
 constexpr std::array<std::string_view, 24> kWords{
-    "MLEKO", "CHLEB", "WODA", "SER", "JOGURT", "MAS\xA3O", "KAWA", "HERBATA",
-    "SOK", "PIWO", "BU\xA3KA", "CUKIER", "M\xA5KA", "JAJA", "KIE\xA3" "BASA", "SZYNKA",
-    "OLEJ", "RY\x9C", "MAKARON", "KETCHUP", "CZEKOLADA", "BATON", "CHIPSY", "PAPIEROSY",
-};
-constexpr std::array<std::string_view, 12> kSizes{
-    "0,5L", "1,5L", "1L", "0,33L", "250G", "500G", "1KG", "100G", "2,5%", "3,2%", "6SZT", "10SZT",
-};
+    "MLEKO", "CHLEB",  "WODA",     "SER",     "JOGURT",    "MAS\xA3O", "KAWA",        "HERBATA",
+    "SOK",   "PIWO",   "BU\xA3KA", "CUKIER",  "M\xA5KA",   "JAJA",     "KIE\243BASA", "SZYNKA",
+    "OLEJ",  "RY\x9C", "MAKARON",  "KETCHUP", "CZEKOLADA", "BATON",    "CHIPSY",      "PAPIEROSY"};
+constexpr std::array<std::string_view, 12> kSizes{"0,5L", "1,5L", "1L",   "0,33L", "250G", "500G",
+                                                  "1KG",  "100G", "2,5%", "3,2%",  "6SZT", "10SZT"};
 constexpr std::array<std::string_view, 4> kPriceTypes{"Ot,", "St,", "Do,", "Za,"};
 constexpr std::array<std::string_view, 5> kVatRates{"A,", "B,", "C,", "D,", "E,"};
 
@@ -100,51 +101,51 @@ std::string groupRecord(Random& random, unsigned group)
 {
     std::string line;
     line += number(group, 2) + ",";                     // 3: number
-    line += fitted(articleName(random), 24) + ",";       // 25: name
-    line += random.pick(kVatRates);                       // 2: VAT
-    line += priceColumns(random) + ",";                   // 10: price
-    line += number(random.below(3), 2) + ",";            // 3: kind of sale
-    line += std::string(1, ' ') + random.digit() + ",";   // 3: limit, digit in the middle
-    line += counter13(random);                            // 14: LDW
-    line += counter9(random);                             // 10: LDI
-    line += counter13(random);                            // 14: LOW
-    line += counter9(random);                             // 10: LOI
-    line += number(random.below(100), 2) + ",";          // 3
-    line += number(random.below(100), 2) + ",";          // 3
-    line += random.digit();                               // 1
+    line += fitted(articleName(random), 24) + ",";      // 25: name
+    line += random.pick(kVatRates);                     // 2: VAT
+    line += priceColumns(random) + ",";                 // 10: price
+    line += number(random.below(3), 2) + ",";           // 3: kind of sale
+    line += std::string(1, ' ') + random.digit() + ","; // 3: limit, digit in the middle
+    line += counter13(random);                          // 14: LDW
+    line += counter9(random);                           // 10: LDI
+    line += counter13(random);                          // 14: LOW
+    line += counter9(random);                           // 10: LOI
+    line += number(random.below(100), 2) + ",";         // 3
+    line += number(random.below(100), 2) + ",";         // 3
+    line += random.digit();                             // 1
     return line;
 }
 
 std::string codeRecord(Random& random, std::uint64_t code)
 {
     std::string line;
-    line += number(code, 16) + ",";                       // 3 + 14: number
-    line += fitted(articleName(random), 24) + ",";       // 25: name
-    line += number(1 + random.below(99), 2) + ",";       // 3: group
-    line += priceColumns(random) + ",";                   // 10: price
-    line += random.pick(kPriceTypes);                     // 3: price type
-    line += counter13(random);                            // 14: LDW
-    line += counter9(random);                             // 10: LDI
-    line += number(random.below(100), 2) + ",";          // 3
-    line += std::string(1, random.digit()) + ",";         // 2
-    line += std::string(1, random.digit()) + ",";         // 2
-    line += counter9(random);                             // 10
-    line += counter13(random);                            // 14
-    line += digits(random, 9);                            // 9
+    line += number(code, 16) + ",";                // 3 + 14: number
+    line += fitted(articleName(random), 24) + ","; // 25: name
+    line += number(1 + random.below(99), 2) + ","; // 3: group
+    line += priceColumns(random) + ",";            // 10: price
+    line += random.pick(kPriceTypes);              // 3: price type
+    line += counter13(random);                     // 14: LDW
+    line += counter9(random);                      // 10: LDI
+    line += number(random.below(100), 2) + ",";    // 3
+    line += std::string(1, random.digit()) + ",";  // 2
+    line += std::string(1, random.digit()) + ",";  // 2
+    line += counter9(random);                      // 10
+    line += counter13(random);                     // 14
+    line += digits(random, 9);                     // 9
     return line;
 }
 
 std::string depositRecord(Random& random, unsigned deposit)
 {
     std::string line;
-    line += number(deposit, 2) + ",";                     // 3: number
-    line += priceColumns(random) + ",";                   // 10: price
+    line += number(deposit, 2) + ",";   // 3: number
+    line += priceColumns(random) + ","; // 10: price
     for (int i = 0; i < 3; ++i) {
-        line += counter13(random);                        // 14
-        line += counter9(random);                         // 10
+        line += counter13(random); // 14
+        line += counter9(random);  // 10
     }
-    line += counter13(random);                            // 14
-    line += digits(random, 10);                           // 10
+    line += counter13(random);  // 14
+    line += digits(random, 10); // 10
     return line;
 }
 

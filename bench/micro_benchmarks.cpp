@@ -29,7 +29,8 @@ public:
 std::string generated(const std::string& kind, std::size_t count)
 {
     const std::string path = std::string(BENCH_TEMP_FOLDER) + "/micro-" + kind + "-" + std::to_string(count);
-    const std::string command = std::string(BENCH_GENERATOR) + " " + kind + " " + std::to_string(count) + " " + path;
+    const std::string command
+        = std::string(BENCH_GENERATOR) + " " + kind + " " + std::to_string(count) + " " + path;
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "cannot run %s\n", command.c_str());
         std::exit(1);

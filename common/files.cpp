@@ -373,9 +373,9 @@ void SafeOutputFile::commit()
     if (closeOnce(Call::Close, targetPath_, fd) != 0)
         fail(errno, FileOperation::Close, targetPath_);
     if (replacing) {
-        if (checkedCall(Call::Rename, targetPath_, [&] {
-                return ::rename(temporaryPath_.c_str(), finalPath_.c_str());
-            }) != 0)
+        if (checkedCall(Call::Rename, targetPath_,
+                        [&] { return ::rename(temporaryPath_.c_str(), finalPath_.c_str()); })
+            != 0)
             fail(errno, FileOperation::Replace, targetPath_);
         pending::forget(temporaryPath_);
     }

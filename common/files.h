@@ -63,8 +63,8 @@ private:
     void closeFolder() noexcept;
     void flushFolder();
 
-    std::string targetPath_;    // as the user named it; used in messages
-    std::string finalPath_;     // the file that is replaced (links followed)
+    std::string targetPath_; // as the user named it; used in messages
+    std::string finalPath_;  // the file that is replaced (links followed)
     std::string temporaryPath_;
     int fd_ = -1;
     int folderFd_ = -1; // the target's folder, flushed after the rename

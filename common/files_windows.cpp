@@ -23,7 +23,6 @@
 #include <random>
 #include <vector>
 
-
 namespace {
 
 using file_faults::Call;
@@ -178,7 +177,10 @@ std::wstring temporaryNameFor(const std::wstring& finalPath, std::mt19937_64& ra
 
 class ScopedHandle {
 public:
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) { }
+    explicit ScopedHandle(HANDLE handle)
+        : handle_(handle)
+    {
+    }
     ~ScopedHandle()
     {
         if (handle_ != INVALID_HANDLE_VALUE)
@@ -215,11 +217,12 @@ struct SymbolicLinkData {
 
 // What the symbolic link open as `link` (located at `linkPath`, a full path)
 // points to, as a full path; nothing when `link` is not a symbolic link.
-std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& linkPath, const std::string& shownName)
+std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& linkPath,
+                                               const std::string& shownName)
 {
-    FILE_ATTRIBUTE_TAG_INFO tag {};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!checkedCall(Call::Inspect, shownName, FALSE,
-            [&] { return GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag); }))
+                     [&] { return GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag); }))
         failWithLastError(FileOperation::Inspect, shownName);
     if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || tag.ReparseTag != IO_REPARSE_TAG_SYMLINK)
         return std::nullopt;
@@ -228,12 +231,12 @@ std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& 
     DWORD size = 0;
     if (!checkedCall(Call::Inspect, shownName, FALSE, [&] {
             return DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
-                static_cast<DWORD>(buffer.size()), &size, nullptr);
+                                   static_cast<DWORD>(buffer.size()), &size, nullptr);
         }))
         failWithLastError(FileOperation::Inspect, shownName);
     const auto* data = reinterpret_cast<const SymbolicLinkData*>(buffer.data());
     std::wstring target(data->pathBuffer + data->substituteNameOffset / sizeof(WCHAR),
-        data->substituteNameLength / sizeof(WCHAR));
+                        data->substituteNameLength / sizeof(WCHAR));
 
     if (data->flags & SYMLINK_FLAG_RELATIVE) {
         const std::wstring folder = ordinaryForm(linkPath.substr(0, folderPrefixLength(linkPath)));
@@ -253,13 +256,13 @@ std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& 
 std::wstring resolveLinks(std::wstring path, const std::string& shownName)
 {
     if (path.starts_with(L"\\\\.\\"))
-        return path; // a device; opening a pipe here would take one of its connections
+        return path;              // a device; opening a pipe here would take one of its connections
     constexpr int kMaxLinks = 63; // as many as the system follows in one path
     for (int links = 0; links <= kMaxLinks; ++links) {
         const ScopedHandle entry(checkedCall(Call::Inspect, shownName, INVALID_HANDLE_VALUE, [&] {
             return CreateFileW(systemForm(path).c_str(), FILE_READ_ATTRIBUTES,
-                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         }));
         if (!entry.valid()) {
             const DWORD error = GetLastError();
@@ -280,13 +283,15 @@ std::wstring resolveLinks(std::wstring path, const std::string& shownName)
 // The attributes that SetFileAttributesW sets; the others (compressed,
 // encrypted, ...) are not changed that way.
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
-    | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+    | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE
+    | FILE_ATTRIBUTE_TEMPORARY;
 
 BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string& shownName)
 {
     attributes &= kSettableAttributes;
-    return checkedCall(Call::Attributes, shownName, FALSE,
-        [&] { return SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL); });
+    return checkedCall(Call::Attributes, shownName, FALSE, [&] {
+        return SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    });
 }
 
 // Puts the finished temporary file in the target's place; returns 0 or the
@@ -297,13 +302,13 @@ BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string
 // rather than overwrite a file that appeared meanwhile.
 DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
 {
-    const DWORD attributes = checkedCall(
-        Call::Inspect, shownName, INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesW(target.c_str()); });
+    const DWORD attributes = checkedCall(Call::Inspect, shownName, INVALID_FILE_ATTRIBUTES,
+                                         [&] { return GetFileAttributesW(target.c_str()); });
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
             return GetLastError();
         return checkedCall(Call::Rename, shownName, FALSE,
-                   [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
+                           [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
             ? 0
             : GetLastError();
     }
@@ -317,7 +322,7 @@ DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, cons
         return GetLastError();
     if (!checkedCall(Call::Rename, shownName, FALSE, [&] {
             return ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                nullptr, nullptr);
+                                nullptr, nullptr);
         })) {
         const DWORD error = GetLastError();
         if (readOnly)
@@ -349,7 +354,7 @@ BOOL WINAPI markTemporaryForDeletion(DWORD)
 {
     AcquireSRWLockExclusive(&pendingLock);
     if (pendingTemporary != INVALID_HANDLE_VALUE) {
-        FILE_DISPOSITION_INFO disposition {};
+        FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
         SetFileInformationByHandle(pendingTemporary, FileDispositionInfo, &disposition, sizeof disposition);
     }
@@ -368,7 +373,7 @@ InputFile::InputFile(std::string path)
     const std::wstring systemName = systemPath(path_, path_, FileOperation::Open);
     const HANDLE handle = checkedCall(Call::Open, path_, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE)
         failWithLastError(FileOperation::Open, path_);
@@ -385,8 +390,8 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
 {
     const DWORD wanted = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
     DWORD count = 0;
-    const BOOL ok = checkedCall(
-        Call::Read, path_, FALSE, [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, nullptr); });
+    const BOOL ok = checkedCall(Call::Read, path_, FALSE,
+                                [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, nullptr); });
     if (!ok) {
         if (GetLastError() == ERROR_BROKEN_PIPE)
             return 0; // a pipe's writer has finished: its end
@@ -406,9 +411,9 @@ void InputFile::close()
 SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     : targetPath_(std::move(targetPath))
 {
-    BY_HANDLE_FILE_INFORMATION sourceInfo {};
+    BY_HANDLE_FILE_INFORMATION sourceInfo{};
     if (!checkedCall(Call::Inspect, source.path(), FALSE,
-            [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
+                     [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
         failWithLastError(FileOperation::Inspect, source.path());
 
     const std::wstring finalPath = resolveLinks(
@@ -419,8 +424,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     // without sharing, so the source itself can be recognised here.
     const ScopedHandle existing(checkedCall(Call::Inspect, targetPath_, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemForm(finalPath).c_str(), FILE_READ_ATTRIBUTES,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }));
     if (!existing.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
         failWithLastError(FileOperation::Create, targetPath_);
@@ -431,22 +436,22 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
             openDevice();
             return;
         }
-        BY_HANDLE_FILE_INFORMATION targetInfo {};
+        BY_HANDLE_FILE_INFORMATION targetInfo{};
         if (!checkedCall(Call::Inspect, targetPath_, FALSE,
-                [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
+                         [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
             failWithLastError(FileOperation::Inspect, targetPath_);
         if (sameFile(targetInfo, sourceInfo) || (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
     }
 
-    std::mt19937_64 random(std::random_device {}());
+    std::mt19937_64 random(std::random_device{}());
     std::wstring temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = temporaryNameFor(finalPath, random);
         handle = checkedCall(Call::Create, targetPath_, INVALID_HANDLE_VALUE, [&] {
             return CreateFileW(systemForm(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                FILE_ATTRIBUTE_NORMAL, nullptr);
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         });
         const DWORD error = GetLastError();
         if (handle == INVALID_HANDLE_VALUE
@@ -501,7 +506,7 @@ void SafeOutputFile::write(const char* data, std::size_t size)
         const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
         DWORD count = 0;
         if (!checkedCall(Call::Write, targetPath_, FALSE,
-                [&] { return WriteFile(handleOf(fd_), data, chunk, &count, nullptr); }))
+                         [&] { return WriteFile(handleOf(fd_), data, chunk, &count, nullptr); }))
             failWithLastError(FileOperation::Write, targetPath_);
         data += count;
         size -= count;
@@ -537,7 +542,4 @@ void SafeOutputFile::commit()
     committed_ = true;
 }
 
-void removeTemporaryFileOnInterrupt()
-{
-    SetConsoleCtrlHandler(markTemporaryForDeletion, TRUE);
-}
+void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(markTemporaryForDeletion, TRUE); }

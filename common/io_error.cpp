@@ -25,8 +25,7 @@ const char* operationText(FileOperation operation)
 std::string composeMessage(int errorNumber, FileOperation operation, const std::string& fileName)
 {
     return "Błąd " + std::string(operationText(operation)) + " pliku \"" + fileName
-        + "\": " + describeSystemError(errorNumber) + " (kod błędu " + std::to_string(errorNumber)
-        + ")";
+        + "\": " + describeSystemError(errorNumber) + " (kod błędu " + std::to_string(errorNumber) + ")";
 }
 
 } // namespace

@@ -27,7 +27,10 @@ public:
 
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::string_view data) : data_(data) {}
+    explicit MemorySource(std::string_view data)
+        : data_(data)
+    {
+    }
     std::size_t read(char* buffer, std::size_t size) override;
 
 private:

@@ -28,10 +28,7 @@ constexpr std::size_t kPrefixWidth = 3;
 // than the last field any record carries (checked below).
 constexpr std::size_t kLineWindow = 256;
 
-bool isLineStop(char c)
-{
-    return c == kLineFeed || c == kCarriageReturn || c == kEndOfFile;
-}
+bool isLineStop(char c) { return c == kLineFeed || c == kCarriageReturn || c == kEndOfFile; }
 
 #if defined(__SSE2__) || defined(_M_X64)
 constexpr std::size_t kBlock = sizeof(__m128i);
@@ -165,19 +162,17 @@ struct Field {
 
 // 13 fields, 101 characters -> 10 fields, 84 characters.
 constexpr Field kGroupLayout[] = {
-    {3, Keep::All},        // Numer
-    {25, Keep::Name, 16},  // Nazwa
-    {2, Keep::All},        // VAT
-    {10, Keep::All},       // Cena
-    {3, Keep::All},        // RodzajSprz
-    {3, Keep::Limit},      // Limit
-    {14, Keep::All},       // LDW
-    {10, Keep::All},       // LDI
-    {14, Keep::All},       // LOW
-    {10, Keep::First, 9},  // LOI
-    {3, Keep::Nothing},
-    {3, Keep::Nothing},
-    {1, Keep::Nothing},
+    {3, Keep::All},       // Numer
+    {25, Keep::Name, 16}, // Nazwa
+    {2, Keep::All},       // VAT
+    {10, Keep::All},      // Cena
+    {3, Keep::All},       // RodzajSprz
+    {3, Keep::Limit},     // Limit
+    {14, Keep::All},      // LDW
+    {10, Keep::All},      // LDI
+    {14, Keep::All},      // LOW
+    {10, Keep::First, 9}, // LOI
+    {3, Keep::Nothing},   {3, Keep::Nothing}, {1, Keep::Nothing},
 };
 
 // 14 fields, 122 characters -> 7 fields, 71 characters. The number is source
@@ -207,10 +202,7 @@ constexpr Field kDepositLayout[] = {
     {10, Keep::All},      // LDIw
     {14, Keep::All},      // LDWz
     {10, Keep::First, 9}, // LDIz
-    {14, Keep::Nothing},
-    {10, Keep::Nothing},
-    {14, Keep::Nothing},
-    {10, Keep::Nothing},
+    {14, Keep::Nothing},  {10, Keep::Nothing}, {14, Keep::Nothing}, {10, Keep::Nothing},
 };
 
 // A text of at most three characters held as one number, its length
@@ -257,10 +249,10 @@ constexpr ShortText kGroupEnds[] = {"[Ko", "[Ka"};
 constexpr ShortText kCodeEnds[] = {"[Ka"};
 
 struct Section {
-    std::string_view tag;                              // first six characters of its section line
-    std::string_view header;                           // the Dorin-K63 layout line
-    std::span<const Field> layout;                     // the first field is the line prefix
-    std::span<const ShortText> endingPrefixes;         // none: the section ends with the file
+    std::string_view tag;                      // first six characters of its section line
+    std::string_view header;                   // the Dorin-K63 layout line
+    std::span<const Field> layout;             // the first field is the line prefix
+    std::span<const ShortText> endingPrefixes; // none: the section ends with the file
     std::uint64_t ConversionSummary::*linesWritten;
 };
 
@@ -272,7 +264,10 @@ constexpr Section kSections[] = {
      kGroupLayout, kGroupEnds, &ConversionSummary::groups},
     {"[Kody]", "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;",
      kCodeLayout, kCodeEnds, &ConversionSummary::codes},
-    {"[Kaucj", "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;", kDepositLayout, {},
+    {"[Kaucj",
+     "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;",
+     kDepositLayout,
+     {},
      &ConversionSummary::deposits},
 };
 
@@ -313,7 +308,9 @@ constexpr std::size_t carriedWidth(std::span<const Field> layout)
 }
 static_assert(kSectionLineLength <= kLineWindow
                   && std::all_of(std::begin(kSections), std::end(kSections),
-                                 [](const Section& section) { return carriedWidth(section.layout) <= kLineWindow; }),
+                                 [](const Section& section) {
+                                     return carriedWidth(section.layout) <= kLineWindow;
+                                 }),
               "every field carried lies within the window of its line");
 
 // Every carried field writes at most its width or a price type's three
@@ -328,7 +325,9 @@ constexpr std::size_t longestTargetLine(std::span<const Field> layout)
 }
 constexpr std::size_t kTargetLineRoom = 512;
 static_assert(std::all_of(std::begin(kSections), std::end(kSections),
-                          [](const Section& section) { return longestTargetLine(section.layout) <= kTargetLineRoom; }),
+                          [](const Section& section) {
+                              return longestTargetLine(section.layout) <= kTargetLineRoom;
+                          }),
               "every target line fits the room taken for it");
 
 // One target line, written in place into the writer's buffer: a line's
@@ -443,9 +442,9 @@ std::string_view fieldAt(std::string_view line, std::size_t offset, std::size_t 
 // The fields a record carries: those before the first one dropped.
 constexpr std::size_t carriedFields(std::span<const Field> layout)
 {
-    return static_cast<std::size_t>(std::find_if(layout.begin(), layout.end(),
-                                                 [](const Field& field) { return field.keep == Keep::Nothing; })
-                                    - layout.begin());
+    return static_cast<std::size_t>(
+        std::find_if(layout.begin(), layout.end(), [](const Field& field) { return field.keep == Keep::Nothing; })
+        - layout.begin());
 }
 
 // Where field `index` starts in its line.

@@ -38,4 +38,3 @@ inline std::vector<std::string_view> crlfLines(std::string_view text)
     }
     return lines;
 }
-

@@ -32,8 +32,18 @@ constexpr BitField kTaxRate{25, 4, 0x0F};
 // bytes 3 to 8, upper half first.
 constexpr std::array<BitField, 13> kBarcodeDigits{{
     {2, 0, 0xF},
-    {3, 4, 0xF}, {3, 0, 0xF}, {4, 4, 0xF}, {4, 0, 0xF}, {5, 4, 0xF}, {5, 0, 0xF},
-    {6, 4, 0xF}, {6, 0, 0xF}, {7, 4, 0xF}, {7, 0, 0xF}, {8, 4, 0xF}, {8, 0, 0xF},
+    {3, 4, 0xF},
+    {3, 0, 0xF},
+    {4, 4, 0xF},
+    {4, 0, 0xF},
+    {5, 4, 0xF},
+    {5, 0, 0xF},
+    {6, 4, 0xF},
+    {6, 0, 0xF},
+    {7, 4, 0xF},
+    {7, 0, 0xF},
+    {8, 4, 0xF},
+    {8, 0, 0xF},
 }};
 
 constexpr std::size_t kNameOffset = 9;
@@ -58,10 +68,7 @@ std::int32_t price(const Record& record)
 // price, a 14-byte name, every number at its widest) is well under 128 bytes.
 class Line {
 public:
-    void number(std::uint64_t value)
-    {
-        end_ = std::to_chars(end_, text_.end(), value).ptr;
-    }
+    void number(std::uint64_t value) { end_ = std::to_chars(end_, text_.end(), value).ptr; }
     void byte(char value) { *end_++ = value; }
     std::string_view text() const { return {text_.data(), static_cast<std::size_t>(end_ - text_.data())}; }
 

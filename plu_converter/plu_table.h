@@ -14,14 +14,13 @@ namespace plu {
 inline constexpr std::size_t kRecordSize = 34;
 inline constexpr std::uint16_t kHighestArticleNumber = 1980;
 
-inline constexpr std::string_view kSequenceMessage
-    = "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...";
+inline constexpr std::string_view kSequenceMessage = "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...";
 
 // The record at which the numbering broke.
 struct SequenceBreak {
-    std::uint64_t recordIndex = 0;     // its place in the file, counting from 0 (skipped records too)
-    std::uint16_t number = 0;          // its record number
-    std::uint16_t previousNumber = 0;  // the number of the last record written before it; 0 for none
+    std::uint64_t recordIndex = 0;    // its place in the file, counting from 0 (skipped records too)
+    std::uint16_t number = 0;         // its record number
+    std::uint16_t previousNumber = 0; // the number of the last record written before it; 0 for none
 
     std::uint64_t byteOffset() const { return recordIndex * kRecordSize; }
 };

@@ -9,7 +9,8 @@ const std::array<std::string_view, 15> kHelpLines{
     "      ",
     "      W celu konwersji bazy PLU należy:",
     "      - utworzyć w programie Tellar ver.5.09 nowy projekt dla kasy ORVA-R7;",
-    "      - jeżeli kasa ORVA-R7 ma inne ustawienia, które mają pozostać zachowane, odczytać zaprogramowanie kasy;",
+    "      - jeżeli kasa ORVA-R7 ma inne ustawienia, które mają pozostać zachowane, odczytać zaprogramowanie "
+    "kasy;",
     "      - zamknąc program Tellar;",
     "      - uruchomić konwerter;",
     "      - poleceniem \"otwórz\" wybrać plik bazy danych PLU kasy ORVA-R4, który ma zostać skonwertowany;",

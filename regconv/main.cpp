@@ -71,7 +71,10 @@ struct UsageError {
 // full disk or a broken pipe behind it is a failure like any other file's.
 class Console {
 public:
-    explicit Console(std::FILE* file) : file_(file) {}
+    explicit Console(std::FILE* file)
+        : file_(file)
+    {
+    }
 
     void print(std::string_view text)
     {
@@ -144,7 +147,8 @@ std::string fileNameFor(const std::string& argument, const char* streamName)
         return argument;
 #ifdef _WIN32
     (void)streamName;
-    throw UsageError{"regconv plu: \"-\" (strumień standardowy) nie jest dostępny w systemie Windows; plik o nazwie \"-\" to .\\-"};
+    throw UsageError{"regconv plu: \"-\" (strumień standardowy) nie jest dostępny w systemie Windows; plik o "
+                     "nazwie \"-\" to .\\-"};
 #else
     return streamName;
 #endif

@@ -141,7 +141,7 @@ int sendCommand(HWND window, long id)
 {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(window, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, 20000, &result) ? 0
-                                                                                                             : 3;
+                                                                                                            : 3;
 }
 
 int printFocus(HWND window)

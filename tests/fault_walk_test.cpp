@@ -101,8 +101,9 @@ const std::string kOldTarget = "the table of the last run, must survive\r\n";
 // is not an error; on Windows also "file exists" (another temporary name is
 // tried) and "broken pipe" (the end of a pipe being read).
 #ifdef _WIN32
-constexpr int kInjectedErrors[] = {ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_SHARING_VIOLATION, ERROR_WRITE_PROTECT,
-                                   ERROR_HANDLE_DISK_FULL, ERROR_LOCK_VIOLATION, ERROR_TOO_MANY_OPEN_FILES};
+constexpr int kInjectedErrors[]
+    = {ERROR_ACCESS_DENIED,    ERROR_DISK_FULL,      ERROR_SHARING_VIOLATION,  ERROR_WRITE_PROTECT,
+       ERROR_HANDLE_DISK_FULL, ERROR_LOCK_VIOLATION, ERROR_TOO_MANY_OPEN_FILES};
 #else
 constexpr int kInjectedErrors[] = {EIO, ENOSPC, EACCES, EROFS, EDQUOT, EMFILE, EFBIG};
 #endif
@@ -111,7 +112,10 @@ int injectedErrorFor(int k) { return kInjectedErrors[static_cast<std::size_t>(k)
 
 // Fails the k-th file operation and remembers which one it was.
 struct FailKth {
-    explicit FailKth(int failing) : k(failing) {}
+    explicit FailKth(int failing)
+        : k(failing)
+    {
+    }
 
     int k;
     int calls = 0;
@@ -303,8 +307,8 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
             EXPECT_TRUE(isSymbolicLink(target));
             EXPECT_EQ(readFile(linked), expected);
         }
-        std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read, Call::Write,
-                                     Call::Sync, Call::Close, Call::Rename};
+        std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read,  Call::Write,
+                                     Call::Sync, Call::Close,  Call::Rename};
 #ifndef _WIN32
         expectedKinds.insert(Call::SyncFolder);
 #endif

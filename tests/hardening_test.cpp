@@ -164,7 +164,8 @@ TEST(RealSystem, ReadOnlyTargetFolderIsRefusedAndKeepsTheOldTarget)
     if (!readOnly.whyNot().empty())
         GTEST_SKIP() << readOnly.whyNot();
 
-    const IoError plu = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file("ro/R7.txt"), {}); });
+    const IoError plu
+        = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file("ro/R7.txt"), {}); });
     const IoError sections = errorOf([&] { convertSections(folder.file("ro/sklep.ctx")); });
     for (const IoError& error : {plu, sections}) {
         EXPECT_TRUE(error.errorNumber() == EROFS || error.errorNumber() == EACCES) << error.what();
@@ -174,8 +175,7 @@ TEST(RealSystem, ReadOnlyTargetFolderIsRefusedAndKeepsTheOldTarget)
     EXPECT_EQ(sections.fileName(), folder.file("ro/sklep_K63.ctx"));
     EXPECT_EQ(readFile(folder.file("ro/R7.txt")), kOldTarget);
     EXPECT_EQ(readFile(folder.file("ro/sklep_K63.ctx")), kOldTarget);
-    EXPECT_EQ(entriesOf(folder.file("ro")),
-              (std::vector<std::string>{"R7.txt", "sklep.ctx", "sklep_K63.ctx"}));
+    EXPECT_EQ(entriesOf(folder.file("ro")), (std::vector<std::string>{"R7.txt", "sklep.ctx", "sklep_K63.ctx"}));
 }
 
 // --- Streams the process holds open ---------------------------------------
@@ -270,8 +270,9 @@ const Name kAwkwardNames[] = {
     {"Newline", "nowa\nlinia"},
     {"LeadingDash", "-zaczyna się od minusa"},
     {"TabAndCarriageReturn", "tab\tcr\rkoniec"},
-    {"PathOf400Bytes", std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f') + "/"
-                           + std::string(100, 'g')},
+    {"PathOf400Bytes",
+     std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f') + "/"
+         + std::string(100, 'g')},
 };
 
 class AwkwardName : public testing::TestWithParam<Name> {};
@@ -316,7 +317,8 @@ TEST(LongNames, ComponentAtTheLimitWorksOneByteMoreIsRefused)
     EXPECT_EQ(readFile(folder.file(atLimit)), pluTable(kPluSource));
 
     const std::string overLimit = std::string(limit - 1, 'a') + "ż";
-    const IoError error = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file(overLimit), {}); });
+    const IoError error
+        = errorOf([&] { plu::convertPluFile(folder.file("PLU.000"), folder.file(overLimit), {}); });
     EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
     EXPECT_EQ(error.fileName(), folder.file(overLimit));
     EXPECT_NE(std::string(error.what()).find("za długa nazwa"), std::string::npos);
@@ -399,8 +401,7 @@ public:
     int wait()
     {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         waited_ = true;
         return status;
     }
@@ -418,8 +419,8 @@ TEST(RegconvNames, WordsAfterTheCommandAreFileNamesEvenWithALeadingDash)
     ScratchFolder folder;
     writeFile(folder.file("-x.000"), kPluSource);
     writeFile(folder.file("-k.ctx"), kSectionSource);
-    const std::vector<std::string> runs[] = {
-        {"plu", "-x.000", "-y.txt"}, {"plu", "./-x.000", "./-z.txt"}, {"ctx", "-k.ctx"}};
+    const std::vector<std::string> runs[]
+        = {{"plu", "-x.000", "-y.txt"}, {"plu", "./-x.000", "./-z.txt"}, {"ctx", "-k.ctx"}};
     for (const std::vector<std::string>& arguments : runs) {
         SCOPED_TRACE(arguments[1]);
         Regconv run(arguments, folder.path().string());
@@ -500,7 +501,10 @@ struct StreamedRun {
 };
 
 const StreamedRun kStreamedRuns[] = {
-    {"plu", {"plu", "PLU.000", "R7.txt"}, "PLU.000", "R7.txt",
+    {"plu",
+     {"plu", "PLU.000", "R7.txt"},
+     "PLU.000",
+     "R7.txt",
      [] {
          std::string records;
          for (unsigned number = 1; number <= plu::kHighestArticleNumber; ++number)
@@ -509,7 +513,10 @@ const StreamedRun kStreamedRuns[] = {
      }(),
      pluRecord(2000, "CHLEB"), // skipped: read through, nothing written
      pluTable},
-    {"sections", {"ctx", "sklep.ctx"}, "sklep.ctx", "sklep_K63.ctx",
+    {"sections",
+     {"ctx", "sklep.ctx"},
+     "sklep.ctx",
+     "sklep_K63.ctx",
      "[Grupy]\r\n01,Napoje                   ,A,000012.50,01, 3,2000000000017,000000017,2000000000024,"
      "000000024,00,01,0\r\n[Kaucje]\r\n",
      "01,000000.50,2000000000011,000000011,2000000000028,000000028,0000000000000,000000000,0000000000000,"

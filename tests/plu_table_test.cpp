@@ -10,14 +10,18 @@
 
 namespace {
 
-const std::string kHeader
-    = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n";
+const std::string kHeader = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_"
+                            "link\tplu_otherprice\t\r\n";
 
 // One ORVA-R4 record, built field by field; unset fields are zero.
 class Rec {
 public:
     Rec& number(std::uint16_t value) { return set(0, value & 0xFF).set(1, value >> 8); }
-    Rec& name(const std::string& bytes) { bytes_.replace(9, bytes.size(), bytes); return *this; }
+    Rec& name(const std::string& bytes)
+    {
+        bytes_.replace(9, bytes.size(), bytes);
+        return *this;
+    }
     Rec& barcode(std::array<std::uint8_t, 7> bytes)
     {
         for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -98,12 +102,14 @@ enum Column { kId, kPrice, kName, kBarcode, kTax, kDpt, kUnit, kLink, kOtherPric
 
 TEST(PluTable, WorkedExamplesGiveTheirLinesByteForByte)
 {
-    const Rec water = Rec().number(1).price(105).name("WODA 1,5L").barcode({0, 0, 0, 0, 0, 0x01, 0x23}).byte25(0x10);
+    const Rec water
+        = Rec().number(1).price(105).name("WODA 1,5L").barcode({0, 0, 0, 0, 0, 0x01, 0x23}).byte25(0x10);
     const Rec second = Rec().number(2).price(1250).byte23(1 << 5).byte24(0x95).byte25(0x30);
 
     const Conversion run = convert(water.bytes() + second.bytes());
 
-    EXPECT_EQ(run.table, kHeader
+    EXPECT_EQ(run.table,
+              kHeader
                   + "1\t1.05\tWODA 1,5L\t0000000000123\t1\t1\t1\t0\t0\t\r\n"
                     "2\t12.50\t\t0000000000000\t3\t1\t2\t0\t1\t\r\n");
     EXPECT_TRUE(run.messages.empty());
@@ -155,22 +161,18 @@ std::string nameOf(const testing::TestParamInfo<Case>& info)
 
 class PluFields : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(PluFields, FieldText)
-{
-    EXPECT_EQ(field(GetParam().rec, GetParam().column), GetParam().expected);
-}
+TEST_P(PluFields, FieldText) { EXPECT_EQ(field(GetParam().rec, GetParam().column), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, PluFields,
-    testing::Values(FieldCase{"zero", Rec().price(0), kPrice, "0.00"},
-                    FieldCase{"7", Rec().price(7), kPrice, "0.07"},
-                    FieldCase{"100", Rec().price(100), kPrice, "1.00"},
-                    FieldCase{"999", Rec().price(999), kPrice, "9.99"},
-                    FieldCase{"largest", Rec().price(2147483647), kPrice, "21474836.47"},
-                    FieldCase{"minus 105", Rec().price(-105), kPrice, "-1.05"},
-                    FieldCase{"minus 7", Rec().price(-7), kPrice, "-0.07"},
-                    FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}),
-    nameOf<FieldCase>);
+INSTANTIATE_TEST_SUITE_P(Prices, PluFields,
+                         testing::Values(FieldCase{"zero", Rec().price(0), kPrice, "0.00"},
+                                         FieldCase{"7", Rec().price(7), kPrice, "0.07"},
+                                         FieldCase{"100", Rec().price(100), kPrice, "1.00"},
+                                         FieldCase{"999", Rec().price(999), kPrice, "9.99"},
+                                         FieldCase{"largest", Rec().price(2147483647), kPrice, "21474836.47"},
+                                         FieldCase{"minus 105", Rec().price(-105), kPrice, "-1.05"},
+                                         FieldCase{"minus 7", Rec().price(-7), kPrice, "-0.07"},
+                                         FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}),
+                         nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PluFields,
@@ -186,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
     Barcodes, PluFields,
     testing::Values(FieldCase{"digits in order", Rec().barcode({0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23}),
                               kBarcode, "1234567890123"},
-                    FieldCase{"nibbles 10 to 15", Rec().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}),
-                              kBarcode, ":;<=>?0000000"},
-                    FieldCase{"upper half of byte 2 unread", Rec().barcode({0xF0, 0, 0, 0, 0, 0, 0}),
-                              kBarcode, "0000000000000"}),
+                    FieldCase{"nibbles 10 to 15", Rec().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}), kBarcode,
+                              ":;<=>?0000000"},
+                    FieldCase{"upper half of byte 2 unread", Rec().barcode({0xF0, 0, 0, 0, 0, 0, 0}), kBarcode,
+                              "0000000000000"}),
     nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,7 +50,12 @@ Streams errorTo(Sink sink)
 
 class Redirection {
 public:
-    Redirection(int fd, Sink sink, std::string file) : fd_(fd), sink_(sink), file_(std::move(file)) {}
+    Redirection(int fd, Sink sink, std::string file)
+        : fd_(fd)
+        , sink_(sink)
+        , file_(std::move(file))
+    {
+    }
 
     void prepare(posix_spawn_file_actions_t& actions)
     {
@@ -61,9 +66,7 @@ public:
         case Sink::AppendToLog:
             posix_spawn_file_actions_addopen(&actions, fd_, file_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             break;
-        case Sink::Full:
-            posix_spawn_file_actions_addopen(&actions, fd_, "/dev/full", O_WRONLY, 0);
-            break;
+        case Sink::Full: posix_spawn_file_actions_addopen(&actions, fd_, "/dev/full", O_WRONLY, 0); break;
         case Sink::Pipe:
             if (::pipe2(ends_, O_CLOEXEC) == 0)
                 posix_spawn_file_actions_adddup2(&actions, ends_[1], fd_);
@@ -81,12 +84,9 @@ public:
             std::remove(file_.c_str());
             return bytes;
         }
-        case Sink::AppendToLog:
-            return readFile(file_);
-        case Sink::Full:
-            return {};
-        case Sink::Pipe:
-            break;
+        case Sink::AppendToLog: return readFile(file_);
+        case Sink::Full: return {};
+        case Sink::Pipe: break;
         }
         ::close(ends_[1]);
         std::string bytes;
@@ -118,7 +118,8 @@ int feedInput(posix_spawn_file_actions_t& actions, const std::string& bytes)
 }
 
 // Runs regconv in `folder`, so relative names are files there.
-Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& folder, const Streams& streams = {})
+Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& folder,
+                const Streams& streams = {})
 {
     const std::string log = folder.file("log.txt");
     Redirection out(1, streams.out, streams.out == Sink::AppendToLog ? log : folder.file(".stdout"));
@@ -153,8 +154,8 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     return outcome;
 }
 
-const std::string kHeader
-    = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_link\tplu_otherprice\t\r\n";
+const std::string kHeader = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_"
+                            "link\tplu_otherprice\t\r\n";
 const std::string kEmptyLine1 = "1\t0.00\t\t0000000000000\t0\t1\t1\t0\t0\t\r\n";
 
 class RegconvPlu : public testing::Test {
@@ -207,8 +208,9 @@ TEST_F(RegconvPlu, OutOfSequenceWritesUpToTheRecordSaysWhereAndExitsWith3)
         writeFile(source, c.source);
         const Outcome run = regconv({"plu", "PLU.000", target}, folder);
         EXPECT_EQ(run.status, 3);
-        EXPECT_EQ(run.err, "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...\nregconv: numeracja przerwana "
-                               + c.where + "\n");
+        EXPECT_EQ(run.err,
+                  "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...\nregconv: numeracja przerwana "
+                      + c.where + "\n");
         EXPECT_EQ(readFile(target), c.table);
     }
 }
@@ -274,7 +276,8 @@ TEST_P(RegconvStreamTarget, WritesThroughTheStreamAndKeepsWhatWasThere)
     const Outcome run = regconv({"plu", "PLU.000", GetParam().target}, folder, GetParam().streams);
 
     EXPECT_EQ(run.status, 0) << run.err;
-    const bool appended = GetParam().streams.out == Sink::AppendToLog || GetParam().streams.err == Sink::AppendToLog;
+    const bool appended
+        = GetParam().streams.out == Sink::AppendToLog || GetParam().streams.err == Sink::AppendToLog;
     const std::string table = (appended ? earlier : "") + kHeader + kEmptyLine1;
     const std::string summary = "Zapisano artykułów: 1, pominięto rekordów: 0\n";
     EXPECT_EQ(GetParam().tableOnStandardOutput ? run.out : run.err, table);
@@ -489,8 +492,9 @@ TEST_F(RegconvCtx, SeveralSourcesGoOnAfterAFailureAndExitWithTheWorstStatus)
         const Outcome run = regconv(arguments, batch);
 
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, "Plik zapisano jako:    a_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"
-                           "Plik zapisano jako:    b_K63.ctx (grup: 0, kodów: 0, kaucji: 2)\n");
+        EXPECT_EQ(run.out,
+                  "Plik zapisano jako:    a_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"
+                  "Plik zapisano jako:    b_K63.ctx (grup: 0, kodów: 0, kaucji: 2)\n");
         const std::size_t failures = c.sources.size() - 2;
         EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), failures) << run.err;
         if (failures > 0) {

@@ -27,7 +27,6 @@ const std::string kCodeHeader
     = "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;\r\n";
 const std::string kDepositHeader = "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;\r\n";
 
-
 std::string convert(const std::string& source, ctx::ConversionSummary* summary = nullptr)
 {
     MemorySource in(source);
@@ -69,24 +68,23 @@ TEST_P(SectionReading, GivesTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     FirstLine, SectionReading,
-    testing::Values(
-        ReadingCase{"empty file", "", ""},
-        ReadingCase{"group section line alone", "[Grupy]", kGroupHeader},
-        ReadingCase{"code section line alone", "[Kody]\r\n", kCodeHeader},
-        ReadingCase{"deposit section line alone", "[Kaucje]\r\n", kDepositHeader},
-        ReadingCase{"blank line before the section line", "\r\n[Grupy]\r\n01,\r\n", ""},
-        ReadingCase{"title line first", "Baza towarow K61\r\n[Grupy]\r\n01,\r\n", ""},
-        ReadingCase{"tag in lower case", "[grupy]\r\n01,\r\n", ""},
-        ReadingCase{"tag after a space", " [Kody]\r\n01,\r\n", ""},
-        ReadingCase{"five characters of a tag", "[Kody\r\nab\r\n", ""},
-        ReadingCase{"six characters are the whole tag", "[Kaucj\r\nab\r\n", kDepositHeader + "ab\r\n"},
-        ReadingCase{"whatever follows the six characters", "[GrupyXYZ\r\n", kGroupHeader},
-        ReadingCase{"deposit tag with another ending", "[Kaucja]\nab", kDepositHeader + "ab\r\n"},
-        ReadingCase{"section line longer than 120 characters skipped whole",
-                    "[Kaucje]" + std::string(300, 'x') + "\r\nab\r\n", kDepositHeader + "ab\r\n"},
-        ReadingCase{"Ctrl-Z first", "\x1a[Grupy]\r\n", ""},
-        ReadingCase{"Ctrl-Z inside the tag", "[Kau\x1a" "cje]\r\nab\r\n", ""},
-        ReadingCase{"Ctrl-Z after the section line", "[Kaucje]\x1a\r\nab\r\n", kDepositHeader}));
+    testing::Values(ReadingCase{"empty file", "", ""},
+                    ReadingCase{"group section line alone", "[Grupy]", kGroupHeader},
+                    ReadingCase{"code section line alone", "[Kody]\r\n", kCodeHeader},
+                    ReadingCase{"deposit section line alone", "[Kaucje]\r\n", kDepositHeader},
+                    ReadingCase{"blank line before the section line", "\r\n[Grupy]\r\n01,\r\n", ""},
+                    ReadingCase{"title line first", "Baza towarow K61\r\n[Grupy]\r\n01,\r\n", ""},
+                    ReadingCase{"tag in lower case", "[grupy]\r\n01,\r\n", ""},
+                    ReadingCase{"tag after a space", " [Kody]\r\n01,\r\n", ""},
+                    ReadingCase{"five characters of a tag", "[Kody\r\nab\r\n", ""},
+                    ReadingCase{"six characters are the whole tag", "[Kaucj\r\nab\r\n", kDepositHeader + "ab\r\n"},
+                    ReadingCase{"whatever follows the six characters", "[GrupyXYZ\r\n", kGroupHeader},
+                    ReadingCase{"deposit tag with another ending", "[Kaucja]\nab", kDepositHeader + "ab\r\n"},
+                    ReadingCase{"section line longer than 120 characters skipped whole",
+                                "[Kaucje]" + std::string(300, 'x') + "\r\nab\r\n", kDepositHeader + "ab\r\n"},
+                    ReadingCase{"Ctrl-Z first", "\x1a[Grupy]\r\n", ""},
+                    ReadingCase{"Ctrl-Z inside the tag", "[Kau\032cje]\r\nab\r\n", ""},
+                    ReadingCase{"Ctrl-Z after the section line", "[Kaucje]\x1a\r\nab\r\n", kDepositHeader}));
 
 INSTANTIATE_TEST_SUITE_P(
     LinesAndFields, SectionReading,
@@ -103,12 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                     kDepositHeader + "01,0\r\n02,1\r\n"},
         ReadingCase{"surplus of a long line skipped", "[Kaucje]\r\n" + std::string(200, 'a') + "\r\nb\r\n",
                     kDepositHeader + std::string(60, 'a') + "\r\nb\r\n"},
-        ReadingCase{"Ctrl-Z mid-field ends the file", "[Kaucje]\r\n01,000\x1a" "001.00,\r\n02,\r\n",
+        ReadingCase{"Ctrl-Z mid-field ends the file", "[Kaucje]\r\n01,000\032001.00,\r\n02,\r\n",
                     kDepositHeader + "01,000\r\n"},
-        ReadingCase{"Ctrl-Z at a line start ends the file", "[Kaucje]\r\nab\r\n\x1a" "cd\r\n",
+        ReadingCase{"Ctrl-Z at a line start ends the file", "[Kaucje]\r\nab\r\n\032cd\r\n",
                     kDepositHeader + "ab\r\n"},
         ReadingCase{"Ctrl-Z between CR and LF", "[Kaucje]\r\nab\r\x1a\ncd\r\n", kDepositHeader + "ab\r\n"},
-        ReadingCase{"Ctrl-Z in the line prefix", "[Grupy]\r\n0\x1a" "1,Kawa\r\n", kGroupHeader + "0,,\r\n"},
+        ReadingCase{"Ctrl-Z in the line prefix", "[Grupy]\r\n0\0321,Kawa\r\n", kGroupHeader + "0,,\r\n"},
         ReadingCase{"NUL and bytes 128 to 255 are characters", "[Kaucje]\r\n\0\x80\xff\x9c\r\n"s,
                     kDepositHeader + "\0\x80\xff\x9c\r\n"s}));
 
@@ -127,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kGroupHeader},
         ReadingCase{"[Ka alone ends the codes, matching no tag", "[Kody]\r\n[Ka\r\n[Kaucje]\r\n", kCodeHeader},
         ReadingCase{"[K is a group record", "[Grupy]\r\n[K\r\n", kGroupHeader + "[K,,\r\n"},
-        ReadingCase{"a line cut to [K by Ctrl-Z is a group record", "[Grupy]\r\n[K\x1a" "a\r\n",
+        ReadingCase{"a line cut to [K by Ctrl-Z is a group record", "[Grupy]\r\n[K\032a\r\n",
                     kGroupHeader + "[K,,\r\n"},
         ReadingCase{"a second [Kody] line is a code record", "[Kody]\r\n[Kody]\r\n", kCodeHeader + "ody],Wp,\r\n"},
         ReadingCase{"[Grupy] after the codes is a code record", "[Kody]\r\n[Grupy]\r\n",
@@ -144,11 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A group line with full fields: every field a different letter, so a
 // field that slips shows.
 const std::string kGroupFull = "aa," + std::string(24, 'b') + ",c," + std::string(9, 'd') + ",ee,f3,"
-    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + ","
-    + std::string(10, 'j') + "kk,ll,m";
+    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + "," + std::string(10, 'j')
+    + "kk,ll,m";
 const std::string kGroupFullTarget = "aa," + std::string(16, 'b') + ",c," + std::string(9, 'd') + ",ee,4,"
-    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + ","
-    + std::string(9, 'j');
+    + std::string(13, 'g') + "," + std::string(9, 'h') + "," + std::string(13, 'i') + "," + std::string(9, 'j');
 
 const std::string kCodeFull = "123" + "4567890123456,"s + std::string(24, 'n') + ",gg," + std::string(9, 'c')
     + ",St," + std::string(13, 'w') + "," + std::string(10, 'i') + "xx,y,z," + std::string(10, 'q')
@@ -169,8 +166,8 @@ TEST(SectionRecords, FullRecordsGiveLinesOfTheLayoutsWidths)
         const std::string& record;
         std::size_t width;
     };
-    for (const Case& c : {Case{"[Grupy]", kGroupFull, 84}, Case{"[Kody]", kCodeFull, 71},
-                          Case{"[Kaucje]", kDepositFull, 60}}) {
+    for (const Case& c :
+         {Case{"[Grupy]", kGroupFull, 84}, Case{"[Kody]", kCodeFull, 71}, Case{"[Kaucje]", kDepositFull, 60}}) {
         SCOPED_TRACE(c.sectionLine);
         const std::string target = convert(c.sectionLine + "\r\n" + c.record + "\r\n");
         const std::size_t lineStart = target.find("\r\n") + 2;
@@ -198,43 +195,41 @@ TEST_P(SectionRecord, BecomesItsTargetLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, SectionRecord,
-    testing::Values(
-        RecordCase{"full fields", "[Grupy]", kGroupFull, kGroupFullTarget},
-        RecordCase{"surplus ignored", "[Grupy]", kGroupFull + "SURPLUS", kGroupFullTarget},
-        RecordCase{"name of 24 keeps 16", "[Grupy]", "01,Napoje gazowane i soki  ,A,", "01,Napoje gazowane ,A,,"},
-        RecordCase{"short name kept whole", "[Grupy]", "01,Kawa", "01,Kawa,,"},
-        RecordCase{"ends inside the limit field", "[Grupy]", kGroupFull.substr(0, 45),
-                   kGroupFullTarget.substr(0, 35) + "4,"},
-        RecordCase{"limit field of one character", "[Grupy]", kGroupFull.substr(0, 44),
-                   kGroupFullTarget.substr(0, 35) + ","},
-        RecordCase{"ends inside the last carried field", "[Grupy]", kGroupFull.substr(0, 89),
-                   kGroupFullTarget.substr(0, 80)},
-        RecordCase{"empty line", "[Grupy]", "", ",,"}));
+    testing::Values(RecordCase{"full fields", "[Grupy]", kGroupFull, kGroupFullTarget},
+                    RecordCase{"surplus ignored", "[Grupy]", kGroupFull + "SURPLUS", kGroupFullTarget},
+                    RecordCase{"name of 24 keeps 16", "[Grupy]", "01,Napoje gazowane i soki  ,A,",
+                               "01,Napoje gazowane ,A,,"},
+                    RecordCase{"short name kept whole", "[Grupy]", "01,Kawa", "01,Kawa,,"},
+                    RecordCase{"ends inside the limit field", "[Grupy]", kGroupFull.substr(0, 45),
+                               kGroupFullTarget.substr(0, 35) + "4,"},
+                    RecordCase{"limit field of one character", "[Grupy]", kGroupFull.substr(0, 44),
+                               kGroupFullTarget.substr(0, 35) + ","},
+                    RecordCase{"ends inside the last carried field", "[Grupy]", kGroupFull.substr(0, 89),
+                               kGroupFullTarget.substr(0, 80)},
+                    RecordCase{"empty line", "[Grupy]", "", ",,"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SectionRecord,
-    testing::Values(
-        RecordCase{"full fields", "[Kody]", kCodeFull, kCodeFullTarget},
-        RecordCase{"surplus ignored", "[Kody]", kCodeFull + "SURPLUS", kCodeFullTarget},
-        RecordCase{"sixteen digits and a comma keep the last fourteen and the comma", "[Kody]",
-                   "1234567890123456,", "34567890123456,,Wp,"},
-        RecordCase{"number cut short", "[Kody]", "1234", "34,Wp,"},
-        RecordCase{"prefix alone", "[Kody]", "123", "3,Wp,"},
-        RecordCase{"prefix of two", "[Kody]", "12", ",Wp,"},
-        RecordCase{"ends inside the name", "[Kody]", kCodeFull.substr(0, 25),
-                   "34567890123456," + std::string(8, 'n') + ",Wp,"},
-        RecordCase{"ends inside the last carried field", "[Kody]", kCodeFull.substr(0, 77),
-                   kCodeFullTarget.substr(0, 67)},
-        RecordCase{"empty line", "[Kody]", "", ",Wp,"}));
+    testing::Values(RecordCase{"full fields", "[Kody]", kCodeFull, kCodeFullTarget},
+                    RecordCase{"surplus ignored", "[Kody]", kCodeFull + "SURPLUS", kCodeFullTarget},
+                    RecordCase{"sixteen digits and a comma keep the last fourteen and the comma", "[Kody]",
+                               "1234567890123456,", "34567890123456,,Wp,"},
+                    RecordCase{"number cut short", "[Kody]", "1234", "34,Wp,"},
+                    RecordCase{"prefix alone", "[Kody]", "123", "3,Wp,"},
+                    RecordCase{"prefix of two", "[Kody]", "12", ",Wp,"},
+                    RecordCase{"ends inside the name", "[Kody]", kCodeFull.substr(0, 25),
+                               "34567890123456," + std::string(8, 'n') + ",Wp,"},
+                    RecordCase{"ends inside the last carried field", "[Kody]", kCodeFull.substr(0, 77),
+                               kCodeFullTarget.substr(0, 67)},
+                    RecordCase{"empty line", "[Kody]", "", ",Wp,"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Deposits, SectionRecord,
-    testing::Values(
-        RecordCase{"full fields", "[Kaucje]", kDepositFull, kDepositFullTarget},
-        RecordCase{"surplus ignored", "[Kaucje]", kDepositFull + "SURPLUS", kDepositFullTarget},
-        RecordCase{"ends inside the last carried field", "[Kaucje]", kDepositFull.substr(0, 55),
-                   kDepositFullTarget.substr(0, 55)},
-        RecordCase{"empty line", "[Kaucje]", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Deposits, SectionRecord,
+                         testing::Values(RecordCase{"full fields", "[Kaucje]", kDepositFull, kDepositFullTarget},
+                                         RecordCase{"surplus ignored", "[Kaucje]", kDepositFull + "SURPLUS",
+                                                    kDepositFullTarget},
+                                         RecordCase{"ends inside the last carried field", "[Kaucje]",
+                                                    kDepositFull.substr(0, 55), kDepositFullTarget.substr(0, 55)},
+                                         RecordCase{"empty line", "[Kaucje]", "", ""}));
 
 // The limit character: field 6 of a group line, read up to the end of its line.
 struct LimitCase {
@@ -256,28 +251,20 @@ TEST_P(GroupLimit, IsRaisedBelowEight)
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, GroupLimit,
-    testing::Values(LimitCase{"0 -> 1", " 0,", "1"},
-                    LimitCase{"3 -> 4", " 3,", "4"},
-                    LimitCase{"7 -> 8", "07,", "8"},
-                    LimitCase{"8 stays", " 8,", "8"},
-                    LimitCase{"9 stays", " 9,", "9"},
-                    LimitCase{"slash -> 0", " /,", "0"},
-                    LimitCase{"space -> !", "   ", "!"},
-                    LimitCase{"letter stays", " A,", "A"},
-                    LimitCase{"byte 128 stays", " \x80,", "\x80"},
-                    LimitCase{"byte 255 stays", " \xff,", "\xff"},
-                    LimitCase{"NUL -> 1", " \0,"s, "\x01"},
-                    LimitCase{"8 (backspace) -> tab", " \x08,", "\t"},
-                    LimitCase{"11 -> form feed", " \x0b,", "\x0c"},
-                    LimitCase{"24 -> 25", " \x18,", "\x19"},
+    testing::Values(LimitCase{"0 -> 1", " 0,", "1"}, LimitCase{"3 -> 4", " 3,", "4"},
+                    LimitCase{"7 -> 8", "07,", "8"}, LimitCase{"8 stays", " 8,", "8"},
+                    LimitCase{"9 stays", " 9,", "9"}, LimitCase{"slash -> 0", " /,", "0"},
+                    LimitCase{"space -> !", "   ", "!"}, LimitCase{"letter stays", " A,", "A"},
+                    LimitCase{"byte 128 stays", " \x80,", "\x80"}, LimitCase{"byte 255 stays", " \xff,", "\xff"},
+                    LimitCase{"NUL -> 1", " \0,"s, "\x01"}, LimitCase{"8 (backspace) -> tab", " \x08,", "\t"},
+                    LimitCase{"11 -> form feed", " \x0b,", "\x0c"}, LimitCase{"24 -> 25", " \x18,", "\x19"},
                     LimitCase{"27 -> 28", " \x1b,", "\x1c"},
                     LimitCase{"tab kept: a line feed would split the line", " \t,", "\t"},
                     LimitCase{"form feed kept: a carriage return would end the line", " \x0c,", "\x0c"},
                     LimitCase{"25 kept: Ctrl-Z would end the file", " \x19,", "\x19"},
                     LimitCase{"second character only", "72,", "3"},
                     LimitCase{"two characters are enough", " 5", "6"},
-                    LimitCase{"one character gives none", "5", ""},
-                    LimitCase{"empty field gives none", "", ""}));
+                    LimitCase{"one character gives none", "5", ""}, LimitCase{"empty field gives none", "", ""}));
 
 // The price type: field 6 of a code line, read up to the end of its line.
 struct PriceTypeCase {
@@ -296,14 +283,14 @@ TEST_P(CodePriceType, IsTranslated)
     EXPECT_EQ(target, kCodeHeader + kCodeFullTarget.substr(0, 45) + GetParam().written + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, CodePriceType,
-    testing::Values(PriceTypeCase{"Ot,", "Wp,"}, PriceTypeCase{"St,", "Pr,"}, PriceTypeCase{"Do,", "Wp,"},
-                    PriceTypeCase{"Za,", "Pr,"},
-                    // anything else gets "Wp,"
-                    PriceTypeCase{"ot,", "Wp,"}, PriceTypeCase{"ST,", "Wp,"}, PriceTypeCase{"za,", "Wp,"},
-                    PriceTypeCase{"St;", "Wp,"}, PriceTypeCase{" St", "Wp,"}, PriceTypeCase{"Xy,", "Wp,"},
-                    PriceTypeCase{"St", "Wp,"}, PriceTypeCase{"", "Wp,"}));
+INSTANTIATE_TEST_SUITE_P(Codes, CodePriceType,
+                         testing::Values(PriceTypeCase{"Ot,", "Wp,"}, PriceTypeCase{"St,", "Pr,"},
+                                         PriceTypeCase{"Do,", "Wp,"}, PriceTypeCase{"Za,", "Pr,"},
+                                         // anything else gets "Wp,"
+                                         PriceTypeCase{"ot,", "Wp,"}, PriceTypeCase{"ST,", "Wp,"},
+                                         PriceTypeCase{"za,", "Wp,"}, PriceTypeCase{"St;", "Wp,"},
+                                         PriceTypeCase{" St", "Wp,"}, PriceTypeCase{"Xy,", "Wp,"},
+                                         PriceTypeCase{"St", "Wp,"}, PriceTypeCase{"", "Wp,"}));
 
 TEST(SectionRecords, NothingIsCarriedOverFromAnEarlierRecord)
 {
@@ -331,7 +318,10 @@ TEST(SectionRecords, SummaryCountsRecordLinesPerSection)
 // has handed out.
 class DepositGenerator final : public ByteSource {
 public:
-    explicit DepositGenerator(std::uint64_t lines) : remaining_(lines) {}
+    explicit DepositGenerator(std::uint64_t lines)
+        : remaining_(lines)
+    {
+    }
 
     std::size_t read(char* buffer, std::size_t size) override
     {
@@ -361,7 +351,10 @@ private:
 
 class WatchingSink final : public ByteSink {
 public:
-    explicit WatchingSink(const DepositGenerator& source) : source_(source) {}
+    explicit WatchingSink(const DepositGenerator& source)
+        : source_(source)
+    {
+    }
     void write(const char*, std::size_t size) override
     {
         if (written == 0)
@@ -407,21 +400,14 @@ INSTANTIATE_TEST_SUITE_P(
     Rule, TargetName,
     testing::Values(NameCase{"articles.ctx", "articles_K63.ctx"},
                     NameCase{"/home/sklep/dane/articles.ctx", "/home/sklep/dane/articles_K63.ctx"},
-                    NameCase{"articles.txt", "articles_K63.ctx"},
-                    NameCase{"articles.CTX", "articles_K63.ctx"},
-                    NameCase{"articles", "arti_K63.ctx"},
-                    NameCase{"abcde", "a_K63.ctx"},
-                    NameCase{"abcd", "_K63.ctx"},
-                    NameCase{"abc", "_K63.ctx"},
-                    NameCase{"", "_K63.ctx"},
-                    NameCase{"/a/b/abc", "/a/b_K63.ctx"},
-                    NameCase{"/tmp/ceny żółć", "/tmp/ceny _K63.ctx"},
-                    NameCase{"źródło.ctx", "źródło_K63.ctx"},
-                    NameCase{"ąęść", "_K63.ctx"},
+                    NameCase{"articles.txt", "articles_K63.ctx"}, NameCase{"articles.CTX", "articles_K63.ctx"},
+                    NameCase{"articles", "arti_K63.ctx"}, NameCase{"abcde", "a_K63.ctx"},
+                    NameCase{"abcd", "_K63.ctx"}, NameCase{"abc", "_K63.ctx"}, NameCase{"", "_K63.ctx"},
+                    NameCase{"/a/b/abc", "/a/b_K63.ctx"}, NameCase{"/tmp/ceny żółć", "/tmp/ceny _K63.ctx"},
+                    NameCase{"źródło.ctx", "źródło_K63.ctx"}, NameCase{"ąęść", "_K63.ctx"},
                     NameCase{"x.ąę", "_K63.ctx"},
                     NameCase{"plik.\U0001F600\U0001F600\U0001F600\U0001F600", "plik._K63.ctx"},
-                    NameCase{"ab\xff\xfe\xfd\xfc", "ab_K63.ctx"},
-                    NameCase{"ab\xc5", "_K63.ctx"},
+                    NameCase{"ab\xff\xfe\xfd\xfc", "ab_K63.ctx"}, NameCase{"ab\xc5", "_K63.ctx"},
                     NameCase{"abcd\xc5\x81\x81", "ab_K63.ctx"}));
 
 // ---------------------------------------------------------------------------

@@ -25,8 +25,8 @@ ScratchFolder::~ScratchFolder()
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
 #ifdef _WIN32
     // A read-only file cannot be deleted on Windows.
-    for (auto entry = fs::recursive_directory_iterator(path_, ignored); entry != fs::recursive_directory_iterator();
-         entry.increment(ignored)) {
+    for (auto entry = fs::recursive_directory_iterator(path_, ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
         if (!entry->is_symlink(ignored))
             fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
     }

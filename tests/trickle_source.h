@@ -9,7 +9,10 @@
 
 class TrickleSource final : public ByteSource {
 public:
-    explicit TrickleSource(std::string_view data) : data_(data) {}
+    explicit TrickleSource(std::string_view data)
+        : data_(data)
+    {
+    }
     std::size_t read(char* buffer, std::size_t size) override
     {
         if (data_.empty() || size == 0)

@@ -134,7 +134,9 @@ template <typename Logic>
 class Player {
 public:
     Player(Logic& logic, ScriptedPort& port, const ScenarioFiles& files)
-        : logic_(logic), port_(port), files_(files)
+        : logic_(logic)
+        , port_(port)
+        , files_(files)
     {
     }
 
@@ -174,7 +176,8 @@ private:
         else if (!object.empty())
             port_.willChoose(files_.path(object));
         const auto menu = Logic::menu();
-        const auto command = std::find_if(menu.begin(), menu.end(), [&](const auto& c) { return c.caption == caption; });
+        const auto command
+            = std::find_if(menu.begin(), menu.end(), [&](const auto& c) { return c.caption == caption; });
         ASSERT_NE(command, menu.end()) << "no menu command \"" << caption << "\"";
         logic_.choose(*command);
     }
@@ -196,7 +199,10 @@ private:
 template <typename Logic>
 class WindowLogicSequence : public ::testing::TestWithParam<Sequence> {
 protected:
-    explicit WindowLogicSequence(const FileCast& cast) : files(cast) {}
+    explicit WindowLogicSequence(const FileCast& cast)
+        : files(cast)
+    {
+    }
 
     void TearDown() override { port.expectAllAnswersUsed(); }
 
@@ -254,7 +260,10 @@ const std::string kHeaderStart = "Record_ID\t";
 
 class PluWindowLogic : public WindowLogicSequence<plu::MainWindowLogic> {
 protected:
-    PluWindowLogic() : WindowLogicSequence(kPluFiles) {}
+    PluWindowLogic()
+        : WindowLogicSequence(kPluFiles)
+    {
+    }
 };
 
 TEST_P(PluWindowLogic, StateAfterSequence)
@@ -293,7 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{good}", "", kChosen, "", true},
                  {kNoFile},
                  kInputs},
-        Sequence{"otworz cancelled at start", {"otwórz cancel"}, {"", "", kNoSourceLabel, "", true}, {kNoFile}, kInputs},
+        Sequence{"otworz cancelled at start",
+                 {"otwórz cancel"},
+                 {"", "", kNoSourceLabel, "", true},
+                 {kNoFile},
+                 kInputs},
         Sequence{"otworz cancelled after a choice then zapisz",
                  {"otwórz good", "otwórz cancel", "zapisz out"},
                  {"", "", kNoSourceLabel, "", true},
@@ -479,10 +492,10 @@ TEST(PluWindowLogicCommands, ZapiszEmptiesLabel2BeforeConvertingAndFillsItAfter)
     plu::MainWindowLogic logic(port);
     Player<plu::MainWindowLogic> player(logic, port, files);
     player.play({"otwórz good", "zapisz out"});
-    EXPECT_EQ(port.labelChanges, files.expand(std::vector<std::string>{
-                                     "Label1 := Plik do konwersji: {good}", "Label2 := ",
-                                     "Label1 := Przetwarzanie pliku: {good}", "Label2 := ",
-                                     "Label2 := Plik zapisano jako:    {out}"}));
+    EXPECT_EQ(port.labelChanges,
+              files.expand(std::vector<std::string>{"Label1 := Plik do konwersji: {good}",
+                                                    "Label2 := ", "Label1 := Przetwarzanie pliku: {good}",
+                                                    "Label2 := ", "Label2 := Plik zapisano jako:    {out}"}));
 }
 
 // ---------------------------------------------------------------- ctx_converter
@@ -517,7 +530,10 @@ const FileCast kCtxFiles{
 
 class CtxWindowLogic : public WindowLogicSequence<ctx::MainWindowLogic> {
 protected:
-    CtxWindowLogic() : WindowLogicSequence(kCtxFiles) {}
+    CtxWindowLogic()
+        : WindowLogicSequence(kCtxFiles)
+    {
+    }
 };
 
 TEST_P(CtxWindowLogic, StateAfterSequence)
@@ -656,10 +672,10 @@ INSTANTIATE_TEST_SUITE_P(
                        IoError(ENOSPC, FileOperation::Write, "tabela.txt").what()},
         EscapedFailure{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()),
                        "Za mało pamięci, by dokończyć polecenie."},
-        EscapedFailure{"SystemError",
-                       std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::io_error), "random_device")),
-                       "Nieoczekiwany błąd programu: random_device: "
-                           + std::make_error_code(std::errc::io_error).message()},
+        EscapedFailure{
+            "SystemError",
+            std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::io_error), "random_device")),
+            "Nieoczekiwany błąd programu: random_device: " + std::make_error_code(std::errc::io_error).message()},
         EscapedFailure{"NotAnException", std::make_exception_ptr(42), "Nieoczekiwany błąd programu."}),
     [](const auto& info) { return info.param.name; });
 
@@ -721,7 +737,8 @@ TEST(DroppedFiles, OneIsTakenSeveralAreRefused)
 {
     EXPECT_EQ(window::dropRequest({"/a b.ctx"}).kind, window::OpenRequest::Kind::File);
     EXPECT_EQ(window::dropRequest({"/a b.ctx"}).file, "/a b.ctx");
-    EXPECT_EQ(window::dropRequest({"-a.ctx"}).kind, window::OpenRequest::Kind::File); // a dropped name is no option
+    EXPECT_EQ(window::dropRequest({"-a.ctx"}).kind,
+              window::OpenRequest::Kind::File); // a dropped name is no option
     EXPECT_EQ(window::dropRequest({"a", "b", "c"}).message, "Program otwiera jeden plik naraz; podano ich: 3.");
 }
 

@@ -83,21 +83,20 @@ void setModalHook(ModalHook hook) { hookStore() = std::move(hook); }
 // Plain text: file names in messages may hold anything, '<' included.
 void showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     execModal(box);
 }
 
 bool askToGoOnAfterFailure(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), message,
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok | QMessageBox::Cancel,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     // Told apart from the plain message box by more than its wording: a
     // screen reader says "Błąd" for the box and for its icon.
-    const QString error = QString::fromUtf8(window::kErrorBoxDescription.data(),
-                                            qsizetype(window::kErrorBoxDescription.size()));
+    const QString error
+        = QString::fromUtf8(window::kErrorBoxDescription.data(), qsizetype(window::kErrorBoxDescription.size()));
     box.setAccessibleDescription(error);
     if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
         icon->setAccessibleName(error);
@@ -109,8 +108,8 @@ bool askToGoOnAfterFailure(const QString& message)
 void usePolishPlatformTexts()
 {
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

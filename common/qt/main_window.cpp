@@ -122,9 +122,6 @@ void MainWindowBase::dropEvent(QDropEvent* event)
     openDropped_(files);
 }
 
-void MainWindowBase::postCloseRequest()
-{
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
+void MainWindowBase::postCloseRequest() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
 
 } // namespace gui

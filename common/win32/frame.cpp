@@ -19,8 +19,8 @@ void registerWindowClass(WNDPROC procedure)
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = instance;
-        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                          GetSystemMetrics(SM_CYICON), 0));
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(
+            instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
         windowClass.hIconSm = static_cast<HICON>(LoadImageW(
             instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -53,8 +53,8 @@ Frame::~Frame()
         DeleteObject(font_);
 }
 
-void Frame::create(std::string_view caption, window::Point position, int clientWidth, int clientHeight,
-                   HWND owner, HMENU menu)
+void Frame::create(std::string_view caption, window::Point position, int clientWidth, int clientHeight, HWND owner,
+                   HMENU menu)
 {
     registerWindowClass(procedure);
     clientWidth_ = clientWidth;

@@ -72,7 +72,8 @@ void MainFrame::show(int showCommand)
 
 void MainFrame::layOut()
 {
-    for (const auto& [label, position] : {std::pair{label1_, design_.label1}, std::pair{label2_, design_.label2}}) {
+    for (const auto& [label, position] :
+         {std::pair{label1_, design_.label1}, std::pair{label2_, design_.label2}}) {
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
         SetWindowPos(label, nullptr, scaled(position.x), scaled(position.y), 0, 0,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
@@ -164,16 +165,12 @@ LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_ENABLE:
-        showCommandsEnabled(wParam != FALSE);
-        return 0;
+    case WM_ENABLE: showCommandsEnabled(wParam != FALSE); return 0;
     case WM_CLOSE:
         closing();
         DestroyWindow(handle());
         return 0;
-    case WM_DROPFILES:
-        filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam)));
-        return 0;
+    case WM_DROPFILES: filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam))); return 0;
     case WM_DESTROY:
         clearAnnotations(label1_);
         clearAnnotations(label2_);

@@ -39,8 +39,9 @@ OpenRequest startRequest(const std::vector<std::string>& arguments)
         if (argument.starts_with('-'))
             return {.kind = OpenRequest::Kind::Refused,
                     .file = {},
-                    .message = "Nieznana opcja \"" + argument + "\". Program otwiera co najwyżej jeden plik, "
-                               "podany bez opcji."};
+                    .message = "Nieznana opcja \"" + argument
+                        + "\". Program otwiera co najwyżej jeden plik, "
+                          "podany bez opcji."};
     return dropRequest(arguments);
 }
 

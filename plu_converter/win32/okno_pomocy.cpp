@@ -72,12 +72,8 @@ LRESULT TForm2::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         EnableWindow(owner_, TRUE);
         ShowWindow(handle(), SW_HIDE);
         return 0;
-    case WM_SETFOCUS:
-        SetFocus(Memo1);
-        return 0;
-    case WM_DESTROY:
-        win32::clearAnnotations(Memo1);
-        break;
+    case WM_SETFOCUS: SetFocus(Memo1); return 0;
+    case WM_DESTROY: win32::clearAnnotations(Memo1); break;
     }
     return Frame::handleMessage(message, wParam, lParam);
 }

@@ -94,7 +94,8 @@ struct PluProgram {
 };
 
 const QStringList kHelpLines{
-    QStringLiteral("     Konwerter umożliwia wczytanie do kasy ORVA-R7 bazy danych kasy ORVA-R4 (Tellar ver.5.09)"),
+    QStringLiteral(
+        "     Konwerter umożliwia wczytanie do kasy ORVA-R7 bazy danych kasy ORVA-R4 (Tellar ver.5.09)"),
     QStringLiteral("      "),
     QStringLiteral("      W celu konwersji bazy PLU należy:"),
     QStringLiteral("      - utworzyć w programie Tellar ver.5.09 nowy projekt dla kasy ORVA-R7;"),
@@ -234,7 +235,8 @@ private slots:
         writeFile(files->path("out").toStdString(), "stara tabela");
         user.reset(); // the real dialog this time
         program->form1->logic.SourceFileName = files->path("good").toStdString();
-        const QString typedName = files->path("out").section(QLatin1Char('/'), 0, -2) + QStringLiteral("/nowa tabela");
+        const QString typedName
+            = files->path("out").section(QLatin1Char('/'), 0, -2) + QStringLiteral("/nowa tabela");
         bool asked = false;
 
         ModalScript script;
@@ -268,7 +270,8 @@ private slots:
         QCOMPARE(help.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(help.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(!help.Memo1->isReadOnly());
-        QCOMPARE(QAccessible::queryAccessibleInterface(help.Memo1)->text(QAccessible::Name), QStringLiteral("Pomoc"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help.Memo1)->text(QAccessible::Name),
+                 QStringLiteral("Pomoc"));
 
         const QString text = help.Memo1->toPlainText();
         QCOMPARE(text.split(QLatin1Char('\n')), kHelpLines);

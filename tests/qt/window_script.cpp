@@ -106,8 +106,8 @@ QAction& command(const Commands& commands, const QString& caption)
 
 } // namespace
 
-void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user,
-               const Commands& commands, QWidget& mainWindow)
+void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, const Commands& commands,
+               QWidget& mainWindow)
 {
     for (const QString& step : steps) {
         const QString verb = step.section(QLatin1Char(' '), 0, 0);

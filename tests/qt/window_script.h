@@ -50,8 +50,8 @@ using Commands = std::map<QString, QAction*>; // menu command by caption
 // Steps: "otwórz ROLE", "otwórz cancel", "zapisz ROLE", "zapisz cancel",
 // "usuń ROLE" (deletes the file), "błąd anuluj" (the next error box is
 // answered Cancel), "koniec" (the menu command), "zamknij" (the close box).
-void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user,
-               const Commands& commands, QWidget& mainWindow);
+void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, const Commands& commands,
+               QWidget& mainWindow);
 
 // Acts on modal windows while a modal loop runs: each step waits for the
 // modal window it matches, then acts on it.
