@@ -143,14 +143,19 @@ std::string baseNameOf(const std::string& path)
 // and the file behind it gets the new content. A missing file is returned as
 // is, and so is a name of one of the process's descriptors, whose links
 // point at what the descriptor holds, a "pipe:[1234]" say, not at a name.
+// A chain is followed as far as Linux follows one (40 links, MAXSYMLINKS):
+// what cat reads through is written through.
 std::string resolveLinks(std::string path, const std::string& shownName)
 {
-    for (int hops = 0; hops < 40; ++hops) {
+    constexpr int kMaxLinks = 40;
+    for (int links = 0;; ++links) {
         if (descriptorNamedBy(path) >= 0)
             return path;
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
+        if (links == kMaxLinks)
+            fail(ELOOP, FileOperation::Inspect, shownName);
         std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length < 0)
@@ -158,7 +163,6 @@ std::string resolveLinks(std::string path, const std::string& shownName)
         link.resize(static_cast<std::size_t>(length));
         path = (link.front() == '/') ? link : folderOf(path) + "/" + link;
     }
-    fail(ELOOP, FileOperation::Inspect, shownName);
 }
 
 // A name for the temporary file beside `finalPath`. The target's own name is

@@ -359,6 +359,54 @@ TEST(LongNames, PathLongerThanTheSystemTakesIsRefused)
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"PLU.000"});
 }
 
+// --- Links -------------------------------------------------------------------
+
+// A target named through a chain of symbolic links is written at the end of
+// the chain as far as the system itself follows links (cat reads through 40
+// on Linux); one link more is refused as the system refuses it. Either way
+// every link stays as it was.
+TEST(Links, ChainTheSystemFollowsIsWrittenThroughOneLinkMoreIsTooMany)
+{
+    struct Case {
+        int links;
+        int error; // 0: the system follows the chain and the conversion goes through
+    };
+    for (const Case c : {Case{40, 0}, Case{41, ELOOP}}) {
+        SCOPED_TRACE(std::to_string(c.links) + " links");
+        ScratchFolder folder;
+        const std::string source = folder.file("PLU.000");
+        writeFile(source, kPluSource);
+        writeFile(folder.file("R7.txt"), kOldTarget);
+        std::string chain = "R7.txt";
+        for (int i = 1; i <= c.links; ++i) {
+            const std::string link = "link" + std::to_string(i);
+            fs::create_symlink(chain, folder.file(link));
+            chain = link;
+        }
+        const std::string target = folder.file(chain);
+        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const int systemError = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        ASSERT_EQ(systemError, c.error) << "this system follows links differently";
+        const std::vector<std::string> entriesBefore = folder.entries();
+
+        if (c.error == 0) {
+            plu::convertPluFile(source, target, {});
+            EXPECT_EQ(readFile(folder.file("R7.txt")), pluTable(kPluSource));
+        } else {
+            const IoError error = errorOf([&] { plu::convertPluFile(source, target, {}); });
+            EXPECT_EQ(error.errorNumber(), c.error);
+            EXPECT_EQ(error.fileName(), target);
+            EXPECT_NE(std::string(error.what()).find("za dużo dowiązań symbolicznych"), std::string::npos)
+                << error.what();
+            EXPECT_EQ(readFile(folder.file("R7.txt")), kOldTarget);
+        }
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(folder.entries(), entriesBefore);
+    }
+}
+
 // --- regconv: names and signals ----------------------------------------------
 
 // regconv started in `folder` with its output in files beside the folder's
