@@ -59,7 +59,9 @@ int closeOnce(Call which, const std::string& path, int fd)
 // or /proc/self/fd/3 stands for, or -1 for any other name. Such a name is a
 // stream the process already holds open (often a shell's redirection or a
 // pipe); opening it anew would start the file from its first byte again or,
-// for a pipe, fail.
+// for a pipe, fail. The number is written as the system lists it, plain
+// decimal: /dev/fd/3x, /dev/fd/+3 and /dev/fd/03 name no descriptor there
+// and are left to fail as missing files.
 int descriptorNamedBy(const std::string& path)
 {
     const std::string name = std::filesystem::path(path).lexically_normal().string();
@@ -76,7 +78,8 @@ int descriptorNamedBy(const std::string& path)
         const char* end = name.data() + name.size();
         int descriptor = -1;
         const auto [stop, error] = std::from_chars(digits, end, descriptor);
-        if (error == std::errc() && stop == end && digits != end && *digits != '+')
+        const bool plainDecimal = digits != end && *digits != '+' && (*digits != '0' || end - digits == 1);
+        if (error == std::errc() && stop == end && plainDecimal)
             return descriptor;
     }
     return -1;

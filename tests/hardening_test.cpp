@@ -253,6 +253,28 @@ TEST_P(DescriptorTarget, FileOpenedForAppendingKeepsItsEarlierLines)
 INSTANTIATE_TEST_SUITE_P(Names, DescriptorTarget, testing::ValuesIn(kDescriptorNames),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Names shaped like a descriptor's that the system knows no descriptor by
+// (cat says "No such file or directory"; a descriptor's number has no
+// leading zero): no stream of this process, but a missing file, as a source
+// and as a target.
+TEST(DescriptorLookalike, FailsAsAMissingFile)
+{
+    ScratchFolder folder;
+    const std::string source = folder.file("PLU.000");
+    writeFile(source, kPluSource);
+    for (const std::string name : {"/dev/fd/1x", "/proc/self/fd/1x", "/dev/fd/01", "/proc/self/fd/02"}) {
+        SCOPED_TRACE(name);
+        ASSERT_LT(::open(name.c_str(), O_RDONLY | O_CLOEXEC), 0);
+        ASSERT_EQ(errno, ENOENT) << "the system knows this name";
+        for (const auto& [from, to] : {std::pair{name, folder.file("R7.txt")}, std::pair{source, name}}) {
+            const IoError error = errorOf([&] { plu::convertPluFile(from, to, {}); });
+            EXPECT_EQ(error.errorNumber(), ENOENT) << error.what();
+            EXPECT_EQ(error.fileName(), name);
+        }
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"PLU.000"});
+}
+
 // --- Names ------------------------------------------------------------------
 
 // Names that a shell or a careless program would mangle; each must name
