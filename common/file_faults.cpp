@@ -11,9 +11,9 @@ Hook& currentHook()
 
 void setHook(Hook hook) { currentHook() = std::move(hook); }
 
-int injectedError(Call call, const std::string& path)
+Answer answerFor(Call call, const std::string& file, const std::string& name)
 {
     const Hook& hook = currentHook();
-    return hook ? hook(call, path) : 0;
+    return hook ? hook(call, file, name) : Answer{};
 }
 } // namespace file_faults

@@ -2,6 +2,7 @@
 
 #include "io_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -23,20 +24,49 @@ using file_faults::Call;
     throw IoError(errorNumber, operation, path);
 }
 
-// Runs `call` unless the fault seam fails it; returns the call's result with
-// errno set as the call left it.
+// The raw system call `call`, unless the fault seam answers in its place;
+// returns the call's result with errno set as the call left it. `file` is
+// the user's name for the file, `name` the path the call is given, if any.
 template <typename F>
-auto checkedCall(Call which, const std::string& path, F call) -> decltype(call())
+auto rawCall(Call which, const std::string& file, const std::string& name, F call) -> decltype(call())
 {
-    if (const int error = file_faults::injectedError(which, path)) {
+    if (const int error = file_faults::answerFor(which, file, name).error) {
         errno = error;
         return -1;
     }
-    decltype(call()) result;
+    return call();
+}
+
+// A call that a signal interrupted has done nothing yet and is made again.
+template <typename F>
+auto retriedOnInterrupt(F attempt) -> decltype(attempt())
+{
+    decltype(attempt()) result;
     do {
-        result = call();
+        result = attempt();
     } while (result == -1 && errno == EINTR);
     return result;
+}
+
+// A raw call, made again when a signal interrupts it.
+template <typename F>
+auto checkedCall(Call which, const std::string& file, const std::string& name, F call) -> decltype(call())
+{
+    return retriedOnInterrupt([&] { return rawCall(which, file, name, call); });
+}
+
+// write(2) on `fd`, which may take fewer bytes than it was given (a pipe, a
+// disk nearly full); the fault seam may answer so as well.
+ssize_t rawWrite(int fd, const char* data, std::size_t size, const std::string& file)
+{
+    const file_faults::Answer answer = file_faults::answerFor(Call::Write, file);
+    if (answer.error != 0) {
+        errno = answer.error;
+        return -1;
+    }
+    if (answer.writeAtMost != 0)
+        size = std::min(size, answer.writeAtMost);
+    return ::write(fd, data, size);
 }
 
 // close() is never retried: on Linux the descriptor is gone even when close
@@ -44,14 +74,14 @@ auto checkedCall(Call which, const std::string& path, F call) -> decltype(call()
 // EINTR itself is no failure here, as nothing is left unwritten by then: a
 // replacing target was flushed with fsync before, and the other descriptors
 // closed here are read-only or duplicates of one that stays open.
-int closeOnce(Call which, const std::string& path, int fd)
+int closeOnce(const std::string& path, int fd)
 {
-    if (const int error = file_faults::injectedError(which, path)) {
-        ::close(fd); // a failed close releases the descriptor all the same
-        errno = error;
-        return -1;
+    const int injected = file_faults::answerFor(Call::Close, path).error;
+    int result = ::close(fd); // a close that fails releases the descriptor all the same
+    if (injected != 0) {
+        errno = injected;
+        result = -1;
     }
-    const int result = ::close(fd);
     return (result != 0 && errno == EINTR) ? 0 : result;
 }
 
@@ -89,7 +119,7 @@ int descriptorNamedBy(const std::string& path)
 // leaves the process's own stream open.
 int duplicateDescriptor(Call which, const std::string& path, int descriptor)
 {
-    return checkedCall(which, path, [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
+    return checkedCall(which, path, {}, [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
 }
 
 // The temporary file being written, for the interrupt handler. A signal
@@ -195,11 +225,11 @@ InputFile::InputFile(std::string path)
     if (const int descriptor = descriptorNamedBy(path_); descriptor >= 0)
         fd_ = duplicateDescriptor(Call::Open, path_, descriptor);
     else
-        fd_ = checkedCall(Call::Open, path_, [&] { return ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); });
+        fd_ = checkedCall(Call::Open, path_, path_, [&] { return ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd_ < 0)
         fail(errno, FileOperation::Open, path_);
     struct stat info {};
-    if (checkedCall(Call::Inspect, path_, [&] { return ::fstat(fd_, &info); }) != 0) {
+    if (checkedCall(Call::Inspect, path_, {}, [&] { return ::fstat(fd_, &info); }) != 0) {
         const int error = errno;
         ::close(fd_);
         fail(error, FileOperation::Open, path_);
@@ -218,7 +248,7 @@ InputFile::~InputFile()
 
 std::size_t InputFile::read(char* buffer, std::size_t size)
 {
-    const ssize_t count = checkedCall(Call::Read, path_, [&] { return ::read(fd_, buffer, size); });
+    const ssize_t count = checkedCall(Call::Read, path_, {}, [&] { return ::read(fd_, buffer, size); });
     if (count < 0)
         fail(errno, FileOperation::Read, path_);
     return static_cast<std::size_t>(count);
@@ -228,7 +258,7 @@ void InputFile::close()
 {
     const int fd = fd_;
     fd_ = -1;
-    if (closeOnce(Call::Close, path_, fd) != 0)
+    if (closeOnce(path_, fd) != 0)
         fail(errno, FileOperation::Close, path_);
 }
 
@@ -238,7 +268,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     finalPath_ = resolveLinks(targetPath_, targetPath_);
 
     struct stat sourceInfo {};
-    if (checkedCall(Call::Inspect, source.path(), [&] { return ::fstat(source.descriptor(), &sourceInfo); }) != 0)
+    const auto inspectSource = [&] { return ::fstat(source.descriptor(), &sourceInfo); };
+    if (checkedCall(Call::Inspect, source.path(), {}, inspectSource) != 0)
         fail(errno, FileOperation::Inspect, source.path());
     const auto isSource = [&](const struct stat& info) {
         return info.st_dev == sourceInfo.st_dev && info.st_ino == sourceInfo.st_ino;
@@ -247,7 +278,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     if (const int descriptor = descriptorNamedBy(finalPath_); descriptor >= 0) {
         openStream(descriptor);
         struct stat streamInfo {};
-        if (checkedCall(Call::Inspect, targetPath_, [&] { return ::fstat(fd_, &streamInfo); }) != 0) {
+        if (checkedCall(Call::Inspect, targetPath_, {}, [&] { return ::fstat(fd_, &streamInfo); }) != 0) {
             const int error = errno;
             discard();
             fail(error, FileOperation::Inspect, targetPath_);
@@ -260,8 +291,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     }
 
     struct stat targetInfo {};
-    const bool targetExists
-        = checkedCall(Call::Inspect, targetPath_, [&] { return ::stat(finalPath_.c_str(), &targetInfo); }) == 0;
+    const auto inspectTarget = [&] { return ::stat(finalPath_.c_str(), &targetInfo); };
+    const bool targetExists = checkedCall(Call::Inspect, targetPath_, finalPath_, inspectTarget) == 0;
     if (!targetExists && errno != ENOENT)
         fail(errno, FileOperation::Create, targetPath_);
     if (targetExists) {
@@ -277,9 +308,9 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 
     // Held from here to the rename, so that flushing the folder afterwards
     // cannot fail for want of a descriptor once the old target is gone.
-    folderFd_ = checkedCall(Call::Open, targetPath_, [&] {
-        return ::open(folderOf(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    });
+    const std::string folder = folderOf(finalPath_);
+    folderFd_ = checkedCall(Call::Open, targetPath_, folder,
+                            [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (folderFd_ < 0)
         fail(errno, FileOperation::Create, targetPath_);
 
@@ -287,7 +318,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     for (int attempt = 0; fd_ < 0; ++attempt) {
         temporaryPath_ = temporaryNameFor(finalPath_, random);
         pending::remember(temporaryPath_);
-        fd_ = checkedCall(Call::Create, targetPath_, [&] {
+        fd_ = checkedCall(Call::Create, targetPath_, temporaryPath_, [&] {
             return ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
@@ -315,7 +346,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 // where a printer or a named pipe was): it is opened and written directly.
 void SafeOutputFile::openDevice()
 {
-    fd_ = checkedCall(Call::Create, targetPath_, [&] { return ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC); });
+    fd_ = checkedCall(Call::Create, targetPath_, finalPath_,
+                      [&] { return ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC); });
     if (fd_ < 0)
         fail(errno, FileOperation::Create, targetPath_);
 }
@@ -360,7 +392,7 @@ void SafeOutputFile::closeFolder() noexcept
 void SafeOutputFile::write(const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t count = checkedCall(Call::Write, targetPath_, [&] { return ::write(fd_, data, size); });
+        const ssize_t count = retriedOnInterrupt([&] { return rawWrite(fd_, data, size, targetPath_); });
         if (count < 0)
             fail(errno, FileOperation::Write, targetPath_);
         data += count;
@@ -373,14 +405,14 @@ void SafeOutputFile::commit()
     const bool replacing = !temporaryPath_.empty(); // a device or stream is written in place
     // The data must be on disk before the rename makes it the target, or a
     // power cut could leave an empty file where the old table was.
-    if (replacing && checkedCall(Call::Sync, targetPath_, [&] { return ::fsync(fd_); }) != 0)
+    if (replacing && checkedCall(Call::Sync, targetPath_, {}, [&] { return ::fsync(fd_); }) != 0)
         fail(errno, FileOperation::Write, targetPath_);
     const int fd = fd_;
     fd_ = -1;
-    if (closeOnce(Call::Close, targetPath_, fd) != 0)
+    if (closeOnce(targetPath_, fd) != 0)
         fail(errno, FileOperation::Close, targetPath_);
     if (replacing) {
-        if (checkedCall(Call::Rename, targetPath_,
+        if (checkedCall(Call::Rename, targetPath_, finalPath_,
                         [&] { return ::rename(temporaryPath_.c_str(), finalPath_.c_str()); })
             != 0)
             fail(errno, FileOperation::Replace, targetPath_);
@@ -396,7 +428,7 @@ void SafeOutputFile::commit()
 // although the new table is already in place, as it may not stay there.
 void SafeOutputFile::flushFolder()
 {
-    const int result = checkedCall(Call::SyncFolder, targetPath_, [&] { return ::fsync(folderFd_); });
+    const int result = checkedCall(Call::SyncFolder, targetPath_, {}, [&] { return ::fsync(folderFd_); });
     const int error = errno;
     closeFolder();
     // EINVAL: a file system that cannot flush folders; nothing more can be done there.

@@ -8,8 +8,10 @@
 
 #include "streams.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 class InputFile final : public ByteSource {
 public:
@@ -83,13 +85,41 @@ inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 // Ctrl+C, Ctrl+Break and a closed console window.
 void removeTemporaryFileOnInterrupt();
 
-// Test seam under every file operation above. The hook is asked before each
-// system call; a non-zero answer makes the call fail with that error number.
+// Test seam beneath the file layer. Each raw system call made above (open,
+// read, write, fsync, close, rename, stat and the like) is first put to the
+// hook, which answers in the system's place: let the call run, fail it with
+// an error number (EINTR included), or let a write take only part of its
+// bytes, as a pipe or a nearly full disk does. The layer's own rules then
+// act on that answer as on the system's: an interrupted call is made again,
+// close() is never made again and EINTR from it is no failure, a short
+// write goes on with the bytes left.
 namespace file_faults {
 enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder, Attributes };
-using Hook = std::function<int(Call call, const std::string& path)>;
+
+// What a raw call does in the system's place; the default lets it run.
+struct Answer {
+    int error = 0;               // not 0: the call does nothing and fails with this error number
+    std::size_t writeAtMost = 0; // a write, when not 0: at most this many bytes are written, for real
+};
+
+// `file` is the file as the user named it, the one an error names; `name` is
+// the path the call itself is given (the file opened, created or inspected,
+// the folder opened, for a rename the name the file gets), empty for a call
+// on an open descriptor.
+using Hook = std::function<Answer(Call call, const std::string& file, const std::string& name)>;
 void setHook(Hook hook); // an empty hook lets every call run
-// Asked by the file layer before each call: the error number the hook wants,
-// or 0 when the real call should run.
-int injectedError(Call call, const std::string& path);
+
+// A hook that only fails calls may answer an error number, or 0 to let the
+// call run.
+template <typename Failing>
+requires std::is_invocable_r_v<int, Failing&, Call, const std::string&>
+void setHook(Failing failing)
+{
+    setHook(Hook([failing](Call call, const std::string& file, const std::string&) mutable {
+        return Answer{.error = failing(call, file)};
+    }));
+}
+
+// Asked by the file layer in place of each raw call.
+Answer answerFor(Call call, const std::string& file, const std::string& name = {});
 } // namespace file_faults

@@ -37,31 +37,6 @@ using file_faults::Call;
     fail(static_cast<int>(GetLastError()), operation, path);
 }
 
-// Runs `call` unless the fault seam fails it, in which case the seam's error
-// number becomes the last error and `failed` is returned.
-template <typename F, typename R>
-R checkedCall(Call which, const std::string& path, R failed, F call)
-{
-    if (const int error = file_faults::injectedError(which, path)) {
-        SetLastError(static_cast<DWORD>(error));
-        return failed;
-    }
-    return call();
-}
-
-// Closes `handle`, which is gone afterwards even when the close fails; so the
-// fault seam is asked after the real call rather than instead of it, or a
-// failure it makes up would leave the file open and locked.
-BOOL closeHandle(HANDLE handle, const std::string& path)
-{
-    const BOOL closed = CloseHandle(handle);
-    if (const int error = file_faults::injectedError(Call::Close, path)) {
-        SetLastError(static_cast<DWORD>(error));
-        return FALSE;
-    }
-    return closed;
-}
-
 HANDLE handleOf(int stored) { return LongToHandle(stored); }
 int storedHandle(HANDLE handle) { return HandleToLong(handle); }
 
@@ -88,6 +63,48 @@ std::string narrow(const std::wstring& wide)
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
+}
+
+// The raw call `call`, unless the fault seam answers in its place: then the
+// seam's error number becomes the last error and `failed` is returned.
+// `file` is the user's name for the file, `name` the path the call is
+// given, if any.
+template <typename F, typename R>
+R rawCall(Call which, const std::string& file, const std::wstring& name, R failed, F call)
+{
+    if (const int error = file_faults::answerFor(which, file, narrow(name)).error) {
+        SetLastError(static_cast<DWORD>(error));
+        return failed;
+    }
+    return call();
+}
+
+// WriteFile, which may take fewer bytes than it was given (a pipe); the
+// fault seam may answer so as well.
+BOOL rawWrite(HANDLE handle, const char* data, DWORD size, DWORD& count, const std::string& file)
+{
+    const file_faults::Answer answer = file_faults::answerFor(Call::Write, file);
+    if (answer.error != 0) {
+        SetLastError(static_cast<DWORD>(answer.error));
+        return FALSE;
+    }
+    if (answer.writeAtMost != 0 && answer.writeAtMost < size)
+        size = static_cast<DWORD>(answer.writeAtMost);
+    return WriteFile(handle, data, size, &count, nullptr);
+}
+
+// Closes `handle`, which is gone afterwards even when the close fails; so a
+// failure the fault seam answers closes it all the same, or the file would
+// stay open and locked.
+BOOL closeHandle(HANDLE handle, const std::string& path)
+{
+    const int injected = file_faults::answerFor(Call::Close, path).error;
+    const BOOL closed = CloseHandle(handle);
+    if (injected != 0) {
+        SetLastError(static_cast<DWORD>(injected));
+        return FALSE;
+    }
+    return closed;
 }
 
 // Everything up to and including the last separator ("C:" of "C:PLU.000"
@@ -221,15 +238,15 @@ std::optional<std::wstring> symbolicLinkTarget(HANDLE link, const std::wstring& 
                                                const std::string& shownName)
 {
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!checkedCall(Call::Inspect, shownName, FALSE,
-                     [&] { return GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag); }))
+    if (!rawCall(Call::Inspect, shownName, {}, FALSE,
+                 [&] { return GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag); }))
         failWithLastError(FileOperation::Inspect, shownName);
     if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || tag.ReparseTag != IO_REPARSE_TAG_SYMLINK)
         return std::nullopt;
 
     std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
     DWORD size = 0;
-    if (!checkedCall(Call::Inspect, shownName, FALSE, [&] {
+    if (!rawCall(Call::Inspect, shownName, {}, FALSE, [&] {
             return DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
                                    static_cast<DWORD>(buffer.size()), &size, nullptr);
         }))
@@ -259,8 +276,9 @@ std::wstring resolveLinks(std::wstring path, const std::string& shownName)
         return path;              // a device; opening a pipe here would take one of its connections
     constexpr int kMaxLinks = 63; // as many as the system follows in one path
     for (int links = 0; links <= kMaxLinks; ++links) {
-        const ScopedHandle entry(checkedCall(Call::Inspect, shownName, INVALID_HANDLE_VALUE, [&] {
-            return CreateFileW(systemForm(path).c_str(), FILE_READ_ATTRIBUTES,
+        const std::wstring systemName = systemForm(path);
+        const ScopedHandle entry(rawCall(Call::Inspect, shownName, systemName, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(systemName.c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         }));
@@ -289,7 +307,7 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string& shownName)
 {
     attributes &= kSettableAttributes;
-    return checkedCall(Call::Attributes, shownName, FALSE, [&] {
+    return rawCall(Call::Attributes, shownName, path, FALSE, [&] {
         return SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
     });
 }
@@ -302,13 +320,13 @@ BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string
 // rather than overwrite a file that appeared meanwhile.
 DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
 {
-    const DWORD attributes = checkedCall(Call::Inspect, shownName, INVALID_FILE_ATTRIBUTES,
-                                         [&] { return GetFileAttributesW(target.c_str()); });
+    const DWORD attributes = rawCall(Call::Inspect, shownName, target, INVALID_FILE_ATTRIBUTES,
+                                     [&] { return GetFileAttributesW(target.c_str()); });
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
             return GetLastError();
-        return checkedCall(Call::Rename, shownName, FALSE,
-                           [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
+        return rawCall(Call::Rename, shownName, target, FALSE,
+                       [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
             ? 0
             : GetLastError();
     }
@@ -320,7 +338,7 @@ DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, cons
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly && !setAttributes(target, attributes & ~FILE_ATTRIBUTE_READONLY, shownName))
         return GetLastError();
-    if (!checkedCall(Call::Rename, shownName, FALSE, [&] {
+    if (!rawCall(Call::Rename, shownName, target, FALSE, [&] {
             return ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                 nullptr, nullptr);
         })) {
@@ -371,7 +389,7 @@ InputFile::InputFile(std::string path)
     : path_(std::move(path))
 {
     const std::wstring systemName = systemPath(path_, path_, FileOperation::Open);
-    const HANDLE handle = checkedCall(Call::Open, path_, INVALID_HANDLE_VALUE, [&] {
+    const HANDLE handle = rawCall(Call::Open, path_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     });
@@ -390,8 +408,8 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
 {
     const DWORD wanted = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
     DWORD count = 0;
-    const BOOL ok = checkedCall(Call::Read, path_, FALSE,
-                                [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, nullptr); });
+    const BOOL ok = rawCall(Call::Read, path_, {}, FALSE,
+                            [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, nullptr); });
     if (!ok) {
         if (GetLastError() == ERROR_BROKEN_PIPE)
             return 0; // a pipe's writer has finished: its end
@@ -412,8 +430,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     : targetPath_(std::move(targetPath))
 {
     BY_HANDLE_FILE_INFORMATION sourceInfo{};
-    if (!checkedCall(Call::Inspect, source.path(), FALSE,
-                     [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
+    if (!rawCall(Call::Inspect, source.path(), {}, FALSE,
+                 [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
         failWithLastError(FileOperation::Inspect, source.path());
 
     const std::wstring finalPath = resolveLinks(
@@ -422,8 +440,9 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 
     // Opening for attributes only does not clash with the source held
     // without sharing, so the source itself can be recognised here.
-    const ScopedHandle existing(checkedCall(Call::Inspect, targetPath_, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(systemForm(finalPath).c_str(), FILE_READ_ATTRIBUTES,
+    const std::wstring finalSystemName = systemForm(finalPath);
+    const ScopedHandle existing(rawCall(Call::Inspect, targetPath_, finalSystemName, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(finalSystemName.c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }));
@@ -437,8 +456,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
             return;
         }
         BY_HANDLE_FILE_INFORMATION targetInfo{};
-        if (!checkedCall(Call::Inspect, targetPath_, FALSE,
-                         [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
+        if (!rawCall(Call::Inspect, targetPath_, {}, FALSE,
+                     [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
             failWithLastError(FileOperation::Inspect, targetPath_);
         if (sameFile(targetInfo, sourceInfo) || (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
@@ -449,8 +468,9 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = temporaryNameFor(finalPath, random);
-        handle = checkedCall(Call::Create, targetPath_, INVALID_HANDLE_VALUE, [&] {
-            return CreateFileW(systemForm(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        const std::wstring systemName = systemForm(temporary);
+        handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(systemName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         });
         const DWORD error = GetLastError();
@@ -469,7 +489,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
 void SafeOutputFile::openDevice()
 {
     const std::wstring systemName = systemPath(finalPath_, targetPath_, FileOperation::Create);
-    const HANDLE handle = checkedCall(Call::Create, targetPath_, INVALID_HANDLE_VALUE, [&] {
+    const HANDLE handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE)
@@ -505,8 +525,7 @@ void SafeOutputFile::write(const char* data, std::size_t size)
     while (size > 0) {
         const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
         DWORD count = 0;
-        if (!checkedCall(Call::Write, targetPath_, FALSE,
-                         [&] { return WriteFile(handleOf(fd_), data, chunk, &count, nullptr); }))
+        if (!rawWrite(handleOf(fd_), data, chunk, count, targetPath_))
             failWithLastError(FileOperation::Write, targetPath_);
         data += count;
         size -= count;
@@ -520,7 +539,7 @@ void SafeOutputFile::commit()
     if (replacing) {
         // The data must be on disk before the move makes it the target, or a
         // power cut could leave an empty file where the old table was.
-        if (!checkedCall(Call::Sync, targetPath_, FALSE, [&] { return FlushFileBuffers(handle); }))
+        if (!rawCall(Call::Sync, targetPath_, {}, FALSE, [&] { return FlushFileBuffers(handle); }))
             failWithLastError(FileOperation::Write, targetPath_);
         setPendingTemporary(INVALID_HANDLE_VALUE);
     }
