@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using file_faults::Call;
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,6 +26,14 @@ std::string validDatabase()
 
 const std::string kOldTarget = "old table, must survive\r\n";
 
+std::string tableOf(const std::string& database)
+{
+    MemorySource in(database);
+    StringSink out;
+    plu::convertPluTable(in, out, {});
+    return out.text();
+}
+
 class SafeTarget : public testing::Test {
 protected:
     ScratchFolder folder;
@@ -32,6 +41,7 @@ protected:
     std::string target = folder.file("R7.txt");
 
     void SetUp() override { writeFile(source, validDatabase()); }
+    void TearDown() override { file_faults::setHook(nullptr); }
 
     int convertExpectingError(const std::string& from, const std::string& to)
     {
@@ -124,6 +134,112 @@ TEST_F(SafeTarget, LinkedTargetIsReplacedAtTheFileItPointsTo)
 
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(readFile(realTarget).substr(0, 9), "Record_ID");
+}
+
+// A target directly in the root folder gets its temporary file beside it, in
+// /, not in the working folder. The creation is refused through the fault
+// seam, so no file is ever made in / here.
+TEST_F(SafeTarget, TargetInTheRootFolderHasItsTemporaryFileThere)
+{
+    const std::string rootTarget = "/PLU.txt";
+    std::error_code missing;
+    if (fs::symlink_status(rootTarget, missing).type() != fs::file_type::not_found)
+        GTEST_SKIP() << rootTarget << " exists on this machine";
+    std::vector<std::string> created;
+    file_faults::setHook([&](Call call, const std::string&, const std::string& name) -> file_faults::Answer {
+        if (call != Call::Create && call != Call::Rename)
+            return {};
+        created.push_back(name);
+        return {.error = EACCES};
+    });
+    EXPECT_EQ(convertExpectingError(source, rootTarget), EACCES);
+    file_faults::setHook(nullptr);
+    ASSERT_EQ(created.size(), 1u);
+    const std::string temporary = fs::path(created[0]).lexically_normal().string();
+    EXPECT_EQ(temporary.rfind(rootTarget + kTemporaryFileMarker, 0), 0u) << created[0];
+    EXPECT_EQ(fs::path(temporary).parent_path().string(), "/");
+}
+
+// After the rename, the folder is flushed so the new name survives a power
+// cut. A file system that cannot flush folders (EINVAL) has done all it can:
+// the run succeeds. Any other failure there, and a failed rename, is
+// reported as a failed replacement in these words.
+TEST_F(SafeTarget, FailedRenameOrFolderFlushIsReportedInWordsAndEinvalIsNoFailure)
+{
+    struct Case {
+        const char* label;
+        Call call;
+        int error;
+        std::string reason; // empty: the run succeeds
+        bool newTable;      // the new table is in place afterwards
+    };
+    const Case cases[] = {
+        {"FolderFlushUnsupported", Call::SyncFolder, EINVAL, "", true},
+        {"FolderFlushFails", Call::SyncFolder, EIO, "błąd urządzenia wejścia/wyjścia (kod błędu 5)", true},
+        {"RenameFails", Call::Rename, EXDEV, "plik leży na innym urządzeniu (kod błędu 18)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(target, kOldTarget);
+        file_faults::setHook([&](Call call, const std::string&) { return call == c.call ? c.error : 0; });
+        std::string message;
+        try {
+            plu::convertPluFile(source, target, {});
+        } catch (const IoError& error) {
+            message = error.what();
+        }
+        file_faults::setHook(nullptr);
+        EXPECT_EQ(message, c.reason.empty() ? "" : "Błąd zastępowania pliku \"" + target + "\": " + c.reason);
+        EXPECT_EQ(readFile(target), c.newTable ? tableOf(validDatabase()) : kOldTarget);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
+    }
+}
+
+// A signal that interrupts a read or a write before it did anything makes
+// the call fail with EINTR; it is simply made again. Every other attempt is
+// interrupted here, and the table must still be whole, each byte once.
+TEST_F(SafeTarget, ReadOrWriteInterruptedBySignalIsMadeAgain)
+{
+    for (const Call interrupted : {Call::Read, Call::Write}) {
+        SCOPED_TRACE(interrupted == Call::Read ? "read" : "write");
+        writeFile(target, kOldTarget);
+        int attempts = 0;
+        file_faults::setHook(
+            [&](Call call, const std::string&) { return call == interrupted && ++attempts % 2 == 1 ? EINTR : 0; });
+        plu::convertPluFile(source, target, {});
+        file_faults::setHook(nullptr);
+        EXPECT_GE(attempts, 2);
+        EXPECT_EQ(readFile(target), tableOf(validDatabase()));
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
+    }
+}
+
+// Descriptors this process has open, by their entries in /proc/self/fd.
+std::size_t openDescriptors()
+{
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// close() that reports EINTR has closed the descriptor all the same: that is
+// no failure, and closing again could close a descriptor opened meanwhile.
+TEST_F(SafeTarget, CloseInterruptedBySignalIsNoFailureAndIsNotMadeAgain)
+{
+    writeFile(target, kOldTarget);
+    const std::size_t descriptorsBefore = openDescriptors();
+    std::vector<std::string> closed;
+    file_faults::setHook([&](Call call, const std::string& file) {
+        if (call != Call::Close)
+            return 0;
+        closed.push_back(file);
+        return EINTR;
+    });
+    plu::convertPluFile(source, target, {});
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(closed, (std::vector<std::string>{source, target}));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    EXPECT_EQ(readFile(target), tableOf(validDatabase()));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
 }
 
 TEST_F(SafeTarget, FullDeviceIsReportedAsNoSpaceAndStaysADevice)
