@@ -5,6 +5,9 @@
 // and must leave the source as it was, an existing target with its old bytes
 // (a read-only one still read-only, a link still a link) and no temporary
 // file behind.
+//
+// Then, for each kind of conversion, two answers of the system in detail: a
+// source whose closing fails, and writes that take only part of their bytes.
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -327,5 +330,75 @@ std::string walkName(const testing::TestParamInfo<FaultWalk::ParamType>& info)
 INSTANTIATE_TEST_SUITE_P(Conversions, FaultWalk,
                          testing::Combine(testing::ValuesIn(kConversions), testing::ValuesIn(kTargetSetUps)),
                          walkName);
+
+// A conversion's source and its old target in a scratch folder.
+class EachConversion : public testing::TestWithParam<Conversion> {
+protected:
+    void SetUp() override
+    {
+        writeFile(source, sourceBytes);
+        writeFile(target, kOldTarget);
+    }
+    void TearDown() override { file_faults::setHook(nullptr); }
+
+    std::vector<std::string> sourceAndTarget() const
+    {
+        std::vector<std::string> names{GetParam().sourceName, GetParam().targetName};
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder folder;
+    std::string source = folder.file(GetParam().sourceName);
+    std::string target = folder.file(GetParam().targetName);
+    std::string sourceBytes = GetParam().source();
+};
+
+// Closing the source is checked like every other file operation: its failure
+// (say a network drive gone) stops the run before the target is replaced.
+TEST_P(EachConversion, FailedCloseOfTheSourceIsReportedAndLosesNothing)
+{
+    const int injected = kInjectedErrors[0];
+    file_faults::setHook(
+        [&](Call call, const std::string& file) { return call == Call::Close && file == source ? injected : 0; });
+    try {
+        GetParam().run(source, target);
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.errorNumber(), injected);
+        EXPECT_EQ(error.operation(), FileOperation::Close);
+        EXPECT_EQ(error.fileName(), source);
+        EXPECT_NE(std::string(error.what()).find("\"" + source + "\""), std::string::npos) << error.what();
+    }
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(readFile(source), sourceBytes);
+    EXPECT_EQ(readFile(target), kOldTarget);
+    EXPECT_EQ(entriesOf(folder.path()), sourceAndTarget());
+}
+
+// A pipe, or a disk nearly full, may take only part of a write. The rest is
+// written after it, so every byte lands once and in order. Here each write
+// takes 1 byte or 4093, in turn.
+TEST_P(EachConversion, WritesTakenInPartGoOnWhereTheyStopped)
+{
+    const std::string expected = GetParam().expected(sourceBytes);
+    constexpr std::size_t kTaken[] = {1, 4093};
+    std::size_t writes = 0;
+    file_faults::setHook([&](Call call, const std::string&, const std::string&) -> file_faults::Answer {
+        if (call != Call::Write)
+            return {};
+        if (writes >= expected.size())
+            return {.error = kInjectedErrors[0]}; // more writes than bytes: some wrote nothing
+        return {.writeAtMost = kTaken[writes++ % std::size(kTaken)]};
+    });
+    GetParam().run(source, target);
+    file_faults::setHook(nullptr);
+    EXPECT_GE(writes, expected.size() / kTaken[1]);
+    EXPECT_EQ(readFile(target), expected);
+    EXPECT_EQ(entriesOf(folder.path()), sourceAndTarget());
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, EachConversion, testing::ValuesIn(kConversions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
