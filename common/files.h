@@ -85,14 +85,16 @@ inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 // Ctrl+C, Ctrl+Break and a closed console window.
 void removeTemporaryFileOnInterrupt();
 
-// Test seam beneath the file layer. Each raw system call made above (open,
-// read, write, fsync, close, rename, stat and the like) is first put to the
-// hook, which answers in the system's place: let the call run, fail it with
-// an error number (EINTR included), or let a write take only part of its
-// bytes, as a pipe or a nearly full disk does. The layer's own rules then
-// act on that answer as on the system's: an interrupted call is made again,
-// close() is never made again and EINTR from it is no failure, a short
-// write goes on with the bytes left.
+// Test seam beneath the file layer. The raw system calls that open, create,
+// inspect, read, write, flush, close and rename the files above are each put
+// to the hook first, which answers in the system's place: let the call run,
+// fail it with an error number (EINTR included), or let a write take only
+// part of its bytes, as a pipe or a nearly full disk does. The layer's own
+// rules then act on that answer as on the system's: an interrupted call is
+// made again, close() is never made again and EINTR from it is no failure,
+// a short write goes on with the bytes left. (Clearing up after a failure
+// goes to the system directly, and so, on POSIX, do following links and
+// keeping the replaced file's mode.)
 namespace file_faults {
 enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder, Attributes };
 
