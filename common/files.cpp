@@ -108,7 +108,7 @@ int descriptorNamedBy(const std::string& path)
         const char* end = name.data() + name.size();
         int descriptor = -1;
         const auto [stop, error] = std::from_chars(digits, end, descriptor);
-        const bool plainDecimal = digits != end && *digits != '+' && (*digits != '0' || end - digits == 1);
+        const bool plainDecimal = digits != end && (*digits != '0' || end - digits == 1);
         if (error == std::errc() && stop == end && plainDecimal)
             return descriptor;
     }
@@ -166,6 +166,12 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// `name` inside `folder`, without doubling the slash of the root folder.
+std::string pathIn(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
 std::string baseNameOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -194,7 +200,7 @@ std::string resolveLinks(std::string path, const std::string& shownName)
         if (length < 0)
             fail(errno, FileOperation::Inspect, shownName);
         link.resize(static_cast<std::size_t>(length));
-        path = (link.front() == '/') ? link : folderOf(path) + "/" + link;
+        path = (link.front() == '/') ? link : pathIn(folderOf(path), link);
     }
 }
 
@@ -214,7 +220,7 @@ std::string temporaryNameFor(const std::string& finalPath, std::mt19937_64& rand
     std::string tag;
     for (int i = 0; i < 8; ++i)
         tag += kDigits[random() % 36];
-    return folderOf(finalPath) + "/" + base + kTemporaryFileMarker + tag;
+    return pathIn(folderOf(finalPath), base + kTemporaryFileMarker + tag);
 }
 
 } // namespace

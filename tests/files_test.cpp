@@ -155,9 +155,8 @@ TEST_F(SafeTarget, TargetInTheRootFolderHasItsTemporaryFileThere)
     EXPECT_EQ(convertExpectingError(source, rootTarget), EACCES);
     file_faults::setHook(nullptr);
     ASSERT_EQ(created.size(), 1u);
-    const std::string temporary = fs::path(created[0]).lexically_normal().string();
-    EXPECT_EQ(temporary.rfind(rootTarget + kTemporaryFileMarker, 0), 0u) << created[0];
-    EXPECT_EQ(fs::path(temporary).parent_path().string(), "/");
+    EXPECT_EQ(created[0].rfind(rootTarget + kTemporaryFileMarker, 0), 0u) << created[0];
+    EXPECT_EQ(fs::path(created[0]).parent_path().string(), "/");
 }
 
 // After the rename, the folder is flushed so the new name survives a power
