@@ -1,0 +1,294 @@
+// Both conversions against their plain references (plu_reference,
+// section_reference): on every fixture file and on a few thousand
+// pseudo-random sources made to reach the places where a fast conversion
+// can go wrong. The fast conversion reads each source twice, in one read
+// and in reads of changing sizes, and must write what the reference writes.
+#include "plu_reference.h"
+#include "plu_table.h"
+#include "section_file.h"
+#include "section_reference.h"
+#include "first_difference.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Pseudo-random choices that come out the same with every standard library:
+// the generator's numbers are fixed by the standard, the distributions'
+// are not, so none is used.
+class Random {
+public:
+    explicit Random(std::uint32_t seed)
+        : engine_(seed)
+    {
+    }
+    std::size_t below(std::size_t count) { return engine_() % count; }
+    std::size_t between(std::size_t lowest, std::size_t highest) { return lowest + below(highest - lowest + 1); }
+    bool percent(std::size_t chance) { return below(100) < chance; }
+    char byte() { return static_cast<char>(below(256)); }
+    template <typename T, std::size_t kCount>
+    const T& oneOf(const std::array<T, kCount>& choices)
+    {
+        return choices[below(kCount)];
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+// Hands out its data in reads of changing sizes, from one byte to more than
+// a reader's buffer, so that records, lines, line ends and Ctrl-Z meet the
+// end of a read in every way.
+class PieceSource final : public ByteSource {
+public:
+    PieceSource(std::string_view data, std::uint32_t seed)
+        : data_(data)
+        , random_(seed)
+    {
+    }
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t piece = random_.percent(10) ? size : random_.between(1, random_.percent(50) ? 3 : 300);
+        const std::size_t count = std::min({piece, size, data_.size()});
+        std::copy_n(data_.data(), count, buffer);
+        data_.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view data_;
+    Random random_;
+};
+
+// What the PLU conversion does otherwise than the reference, read in one
+// piece and in pieces of changing sizes; empty when nothing.
+std::string pluDisagreement(std::string_view database, std::uint32_t seed)
+{
+    MemorySource whole(database);
+    PieceSource pieces(database, seed);
+    std::string differences;
+    for (ByteSource* source : {static_cast<ByteSource*>(&whole), static_cast<ByteSource*>(&pieces)}) {
+        StringSink table;
+        const plu::ConversionSummary summary = plu::convertPluTable(*source, table, {});
+        differences += plu_reference::disagreement(database, table.text(), summary);
+    }
+    return differences;
+}
+
+std::string sectionDisagreement(std::string_view source, std::uint32_t seed)
+{
+    MemorySource whole(source);
+    PieceSource pieces(source, seed);
+    std::string differences;
+    for (ByteSource* input : {static_cast<ByteSource*>(&whole), static_cast<ByteSource*>(&pieces)}) {
+        StringSink target;
+        const ctx::ConversionSummary summary = ctx::convertSections(*input, target);
+        differences += section_reference::disagreement(source, target.text(), summary);
+    }
+    return differences;
+}
+
+// The input of a failed case, shortened, to rebuild it from.
+std::string shown(std::string_view input) { return "\"" + escaped(input.substr(0, 600)) + "\""; }
+
+// ---------------------------------------------------------------------------
+// Fixtures: every file is a source for both conversions, whatever it was
+// made for.
+
+TEST(ReferenceAgreement, FixtureFiles)
+{
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FIXTURES)) {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::string bytes = readFile(entry.path().string());
+        EXPECT_EQ(pluDisagreement(bytes, 1), "");
+        EXPECT_EQ(sectionDisagreement(bytes, 1), "");
+        ++files;
+    }
+    EXPECT_GT(files, 0u) << "no fixture files under " FIXTURES;
+}
+
+// ---------------------------------------------------------------------------
+// ORVA-R4 databases.
+
+constexpr std::size_t kRecordSize = 34;
+
+std::uint16_t randomNumber(Random& random)
+{
+    static constexpr std::array<std::uint16_t, 12> kEdges{0,    1,    2,    3,    1978,  1979,
+                                                          1980, 1981, 1982, 2000, 65534, 65535};
+    return random.percent(70) ? random.oneOf(kEdges) : static_cast<std::uint16_t>(random.below(65536));
+}
+
+// Record numbers: a run in order from 1 (reaching past 1980 now and then),
+// with numbers above 1980 mixed in and now and then a break (a repeat, a
+// gap, a step back, a 0); or numbers from anywhere.
+std::vector<std::uint16_t> randomNumbering(Random& random)
+{
+    std::vector<std::uint16_t> numbers;
+    if (random.percent(20)) {
+        for (std::size_t count = random.below(40); count > 0; --count)
+            numbers.push_back(randomNumber(random));
+        return numbers;
+    }
+    const std::size_t last = random.percent(15) ? random.between(1970, 1990) : random.between(0, 60);
+    for (std::uint16_t number = 1; number <= last; ++number) {
+        while (random.percent(3))
+            numbers.push_back(static_cast<std::uint16_t>(random.between(1981, 65535)));
+        if (random.percent(1))
+            numbers.push_back(randomNumber(random));
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// A record whose other bytes are anything, the name often holding zero
+// bytes and line ends, the price often at an edge.
+std::string randomRecord(Random& random, std::uint16_t number)
+{
+    std::string record(kRecordSize, '\0');
+    for (char& byte : record)
+        byte = random.byte();
+    record[0] = static_cast<char>(number & 0xFF);
+    record[1] = static_cast<char>(number >> 8);
+    static constexpr std::array<char, 8> kNameBytes{'\0', '\0', '\t', '\n', '\r', 'A', ' ', '\xFF'};
+    for (std::size_t offset = 9; offset < 23; ++offset)
+        if (random.percent(50))
+            record[offset] = random.oneOf(kNameBytes);
+    static constexpr std::array<std::uint32_t, 6> kPrices{0, 1, 99, 100, 0x80000000u, 0xFFFFFFFFu};
+    if (random.percent(30)) {
+        const std::uint32_t price = random.oneOf(kPrices);
+        for (std::size_t i = 0; i < 4; ++i)
+            record[26 + i] = static_cast<char>(price >> (8 * i));
+    }
+    return record;
+}
+
+std::string randomDatabase(Random& random)
+{
+    if (random.percent(5)) { // bytes of no kind at all
+        std::string bytes(random.below(300), '\0');
+        for (char& byte : bytes)
+            byte = random.byte();
+        return bytes;
+    }
+    std::string database;
+    for (const std::uint16_t number : randomNumbering(random))
+        database += randomRecord(random, number);
+    if (random.percent(30)) // a last record cut short
+        database += randomRecord(random, randomNumber(random)).substr(0, random.between(1, kRecordSize - 1));
+    return database;
+}
+
+TEST(ReferenceAgreement, PseudoRandomPluDatabases)
+{
+    for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+        Random random(seed);
+        const std::string database = randomDatabase(random);
+        const std::string differences = pluDisagreement(database, seed);
+        ASSERT_EQ(differences, "") << "seed " << seed << ", " << database.size() << " bytes: " << shown(database);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dorin-K61 section files.
+
+// Section lines and the beginnings that end sections, right and nearly right.
+constexpr std::array<std::string_view, 17> kSectionLines{
+    "[Grupy]", "[Kody]",  "[Kaucje]", "[Grupy]", "[Kody]", "[Kaucje]", "[Grupy",   "[Kaucj",  "[Kody",
+    "[grupy]", " [Kody]", "[Ko",      "[Ka",     "[K",     "[Kasa]",   "[Koszyk]", "[Kaucja]"};
+
+constexpr std::array<std::string_view, 6> kLineEnds{"\r\n", "\r\n", "\n", "\r", "\n\r", ""};
+
+// Line lengths around the layouts' widths (101, 122, 109 and what each
+// carries), around the window a fast reader looks at (256), and long ones.
+std::size_t randomLineLength(Random& random)
+{
+    static constexpr std::array<std::size_t, 21> kLengths{0,  1,  2,  3,  4,   17,  43,  44,  45,  46, 56,
+                                                          58, 61, 82, 94, 101, 109, 122, 255, 256, 257};
+    if (random.percent(60))
+        return random.oneOf(kLengths) + (random.percent(30) ? random.below(3) : 0);
+    return random.percent(80) ? random.below(140) : random.between(257, 2000);
+}
+
+char randomLineCharacter(Random& random)
+{
+    static constexpr std::string_view kText = "0123456789,,,   ABCKOSTWZ[]adjkoprtuyz.";
+    if (random.percent(85))
+        return kText[random.below(kText.size())];
+    if (random.percent(50))
+        return static_cast<char>(random.between(0x80, 0xFF));
+    char control = static_cast<char>(random.below(32)); // no line end or Ctrl-Z inside a line
+    return control == '\r' || control == '\n' || control == '\x1a' ? '\t' : control;
+}
+
+// A record line; now and then with a price type where the code layout has
+// it, and a limit digit where the group layout has it.
+std::string randomRecordLine(Random& random)
+{
+    std::string line(randomLineLength(random), ' ');
+    for (char& c : line)
+        c = randomLineCharacter(random);
+    static constexpr std::array<std::string_view, 7> kPriceTypes{"Ot,", "St,", "Do,", "Za,", "ot,", "ST,", "Za;"};
+    if (line.size() >= 58 && random.percent(50))
+        line.replace(55, 3, random.oneOf(kPriceTypes));
+    if (line.size() >= 45 && random.percent(50))
+        line[44] = random.percent(50) ? static_cast<char>(random.between('0', '9')) : random.byte();
+    if (line.size() >= 3 && random.percent(10))
+        line.replace(0, 3, random.percent(50) ? "[Ko" : "[Ka");
+    return line;
+}
+
+std::string randomSectionFile(Random& random)
+{
+    std::string file;
+    for (std::size_t lines = random.below(40); lines > 0; --lines) {
+        const bool first = file.empty();
+        if (random.percent(first ? 85 : 20)) {
+            file += random.oneOf(kSectionLines);
+            if (random.percent(10))
+                file += std::string(random.between(1, 300), 'x');
+        } else {
+            file += randomRecordLine(random);
+        }
+        file += random.oneOf(kLineEnds);
+    }
+    if (random.percent(15)) // Ctrl-Z anywhere: in a field, in a line end, in a long line
+        file.insert(random.below(file.size() + 1), 1, '\x1a');
+    return file;
+}
+
+// A few large files, so that lines also cross the end of a reader's buffer.
+std::string largeSectionFile(Random& random)
+{
+    std::string file = "[Kody]\r\n";
+    while (file.size() < 150 * 1024)
+        file += randomRecordLine(random) + std::string(random.oneOf(kLineEnds));
+    if (random.percent(50))
+        file.insert(random.below(file.size() + 1), 1, '\x1a');
+    return file;
+}
+
+TEST(ReferenceAgreement, PseudoRandomSectionFiles)
+{
+    for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+        Random random(seed);
+        const std::string file = seed % 200 == 0 ? largeSectionFile(random) : randomSectionFile(random);
+        const std::string differences = sectionDisagreement(file, seed);
+        ASSERT_EQ(differences, "") << "seed " << seed << ", " << file.size() << " bytes: " << shown(file);
+    }
+}
+
+} // namespace
