@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the PLU conversion as an ORVA-R4 database and
-// checks the shape of every line of the ORVA-R7 table it writes.
+// Feeds arbitrary bytes to the PLU conversion as an ORVA-R4 database,
+// checks the shape of every line of the ORVA-R7 table it writes, and holds
+// the table and the summary to the plain reference conversion.
 #include "fuzz_checks.h"
+#include "plu_reference.h"
 #include "plu_table.h"
 
 #include <algorithm>
@@ -75,6 +77,14 @@ void checkRecordLine(std::string_view line)
     require(f[8] == "0" || f[8] == "1", "plu_otherprice", line);
 }
 
+// The fast conversion must write and report what the plain one does.
+void requireAgreementWithReference(std::string_view database, std::string_view table,
+                                   const plu::ConversionSummary& summary)
+{
+    const std::string differences = plu_reference::disagreement(database, table, summary);
+    require(differences.empty(), "the table or the summary differs from the reference conversion", differences);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -97,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(notices == (summary.stoppedOutOfSequence ? 1 : 0), "sequence notice given more than once");
     for (std::size_t i = 1; i < lines.size(); ++i)
         checkRecordLine(lines[i]);
+    requireAgreementWithReference({reinterpret_cast<const char*>(data), size}, table.text(), summary);
     return 0;
 }

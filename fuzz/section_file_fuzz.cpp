@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the section file conversion as a Dorin-K61 file
 // and checks every line of the Dorin-K63 file it writes: CR LF line ends
 // only, no Ctrl-Z, the header lines exactly and in order, and no record line
-// longer than its section's full layout.
+// longer than its section's full layout; and holds the target and the
+// summary to the plain reference conversion.
 #include "fuzz_checks.h"
 #include "section_file.h"
+#include "section_reference.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +55,14 @@ int laterSectionOpenedBy(std::string_view line, int current)
     return -1;
 }
 
+// The fast conversion must write and report what the plain one does.
+void requireAgreementWithReference(std::string_view source, std::string_view target,
+                                   const ctx::ConversionSummary& summary)
+{
+    const std::string differences = section_reference::disagreement(source, target, summary);
+    require(differences.empty(), "the target or the summary differs from the reference conversion", differences);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -60,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     MemorySource source(input);
     StringSink target;
-    ctx::convertSections(source, target);
+    const ctx::ConversionSummary summary = ctx::convertSections(source, target);
 
     TrickleSource trickle(input);
     StringSink trickled;
@@ -82,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(section >= 0, "record line before any header line", line);
         require(line.size() <= kSections[section].longestLine, "line longer than its layout", line);
     }
+    requireAgreementWithReference(input, text, summary);
     return 0;
 }
