@@ -538,16 +538,37 @@ std::size_t characterLength(std::string_view text, std::size_t at)
     return length;
 }
 
+// Where the file's own name begins in `path`: after the last folder
+// separator; on Windows, where "C:sklep.ctx" names a file in drive C's
+// current folder, after such a drive when no separator follows it.
+std::size_t fileNameStart(std::string_view path, PathStyle style)
+{
+    const bool windows = style == PathStyle::Windows;
+    const std::size_t lastSeparator = path.find_last_of(windows ? "\\/" : "/");
+    if (lastSeparator != std::string_view::npos)
+        return lastSeparator + 1;
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return windows && path.size() >= 2 && isLetter(path[0]) && path[1] == ':' ? 2 : 0;
+}
+
 } // namespace
 
-std::string targetNameFor(const std::string& sourceName)
+// The target is the source's name without its last four characters (the
+// ".ctx" expected there, not checked), then "_K63.ctx", in the source's
+// folder. The four are taken from the file's own name only: a name of four
+// characters or fewer loses all it has ("abc" gives "_K63.ctx"), and the cut
+// never reaches into the folder, which would put the target into another
+// folder than its source's ("/dane/sklep/abc" would give
+// "/dane/sklep_K63.ctx"), perhaps over another conversion's target.
+std::string targetNameFor(const std::string& sourceName, PathStyle style)
 {
     constexpr std::size_t kDropped = 4;
+    const std::size_t nameStart = fileNameStart(sourceName, style);
     std::array<std::size_t, kDropped> lastStarts{}; // where the last four characters begin, round robin
     std::size_t characters = 0;
-    for (std::size_t at = 0; at < sourceName.size(); at += characterLength(sourceName, at))
+    for (std::size_t at = nameStart; at < sourceName.size(); at += characterLength(sourceName, at))
         lastStarts[characters++ % kDropped] = at;
-    const std::size_t kept = characters < kDropped ? 0 : lastStarts[characters % kDropped];
+    const std::size_t kept = characters < kDropped ? nameStart : lastStarts[characters % kDropped];
     return sourceName.substr(0, kept) + "_K63.ctx";
 }
 

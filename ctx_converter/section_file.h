@@ -22,8 +22,18 @@ struct ConversionSummary {
     std::uint64_t deposits = 0;
 };
 
-// Source name without its last four characters (code points), then "_K63.ctx".
-std::string targetNameFor(const std::string& sourceName);
+// How a path separates its folders: by "/" alone, or as on Windows by "/"
+// and "\" both, after a drive such as "C:".
+enum class PathStyle { Posix, Windows };
+#ifdef _WIN32
+inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
+#endif
+
+// Source name without the last four characters (code points) of the file's
+// own name, then "_K63.ctx": always in the source's folder.
+std::string targetNameFor(const std::string& sourceName, PathStyle style = kNativePathStyle);
 
 // Reads the Dorin-K61 sections from `source` and writes their Dorin-K63 form
 // to `target` in one buffered pass.

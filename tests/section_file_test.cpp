@@ -393,7 +393,7 @@ class TargetName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(TargetName, DropsFourCharactersAndAddsTheSuffix)
 {
-    EXPECT_EQ(ctx::targetNameFor(GetParam().source), GetParam().target);
+    EXPECT_EQ(ctx::targetNameFor(GetParam().source, ctx::PathStyle::Posix), GetParam().target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -403,12 +403,56 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"articles.txt", "articles_K63.ctx"}, NameCase{"articles.CTX", "articles_K63.ctx"},
                     NameCase{"articles", "arti_K63.ctx"}, NameCase{"abcde", "a_K63.ctx"},
                     NameCase{"abcd", "_K63.ctx"}, NameCase{"abc", "_K63.ctx"}, NameCase{"", "_K63.ctx"},
-                    NameCase{"/a/b/abc", "/a/b_K63.ctx"}, NameCase{"/tmp/ceny żółć", "/tmp/ceny _K63.ctx"},
-                    NameCase{"źródło.ctx", "źródło_K63.ctx"}, NameCase{"ąęść", "_K63.ctx"},
-                    NameCase{"x.ąę", "_K63.ctx"},
+                    NameCase{"/tmp/ceny żółć", "/tmp/ceny _K63.ctx"}, NameCase{"źródło.ctx", "źródło_K63.ctx"},
+                    NameCase{"ąęść", "_K63.ctx"}, NameCase{"x.ąę", "_K63.ctx"},
                     NameCase{"plik.\U0001F600\U0001F600\U0001F600\U0001F600", "plik._K63.ctx"},
                     NameCase{"ab\xff\xfe\xfd\xfc", "ab_K63.ctx"}, NameCase{"ab\xc5", "_K63.ctx"},
                     NameCase{"abcd\xc5\x81\x81", "ab_K63.ctx"}));
+
+// Bytes from 0xF8 up start no UTF-8 sequence: each is one character, and
+// so is every byte that would have continued it.
+INSTANTIATE_TEST_SUITE_P(BytesFromF8Up, TargetName,
+                         testing::Values(NameCase{"abcdefg\xf8", "abcd_K63.ctx"},
+                                         NameCase{"abcdefg\xff", "abcd_K63.ctx"},
+                                         NameCase{"abc\xf8\x80\x80\x80", "abc_K63.ctx"},
+                                         NameCase{"ab\xfb\xbf\xbf\xbf\xbf", "ab\xfb_K63.ctx"},
+                                         NameCase{"/dane/abcdef\xfc\x80", "/dane/abcd_K63.ctx"}));
+
+// The four characters come from the file's own name, never from its
+// folder: the target stays beside its source.
+INSTANTIATE_TEST_SUITE_P(
+    InTheSourcesFolder, TargetName,
+    testing::Values(NameCase{"/dane/sklep/abc", "/dane/sklep/_K63.ctx"},
+                    NameCase{"/dane/sklep/abcd", "/dane/sklep/_K63.ctx"},
+                    NameCase{"/dane/sklep/abcde", "/dane/sklep/a_K63.ctx"},
+                    NameCase{"/dane/sklep/", "/dane/sklep/_K63.ctx"}, NameCase{"/abc", "/_K63.ctx"},
+                    NameCase{"dane/ab", "dane/_K63.ctx"}, NameCase{"/dane/żółć/źą", "/dane/żółć/_K63.ctx"},
+                    NameCase{"/dane/sklep/ąęść", "/dane/sklep/_K63.ctx"},
+                    NameCase{"/dane/sklep/łąkaź", "/dane/sklep/ł_K63.ctx"},
+                    NameCase{"/dane/sklep/\xff\xfe", "/dane/sklep/_K63.ctx"},
+                    // With "/" alone between folders, a backslash and "C:" are characters of a name.
+                    NameCase{"/dane/a\\bcde", "/dane/a\\_K63.ctx"}, NameCase{"C:abc", "C_K63.ctx"}));
+
+class WindowsTargetName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(WindowsTargetName, StaysInTheSourcesFolderOrDrive)
+{
+    EXPECT_EQ(ctx::targetNameFor(GetParam().source, ctx::PathStyle::Windows), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, WindowsTargetName,
+                         testing::Values(NameCase{"C:\\dane\\sklep.ctx", "C:\\dane\\sklep_K63.ctx"},
+                                         NameCase{"C:\\dane\\sklep\\abc", "C:\\dane\\sklep\\_K63.ctx"},
+                                         NameCase{"C:\\dane\\sklep\\abcd", "C:\\dane\\sklep\\_K63.ctx"},
+                                         NameCase{"C:/dane/abc", "C:/dane/_K63.ctx"},
+                                         NameCase{"C:/dane\\sklep/ab", "C:/dane\\sklep/_K63.ctx"},
+                                         NameCase{"C:\\dane/sklep\\ab", "C:\\dane/sklep\\_K63.ctx"},
+                                         NameCase{"C:\\żółć\\ąęść", "C:\\żółć\\_K63.ctx"},
+                                         NameCase{"\\\\serwer\\udział\\abc", "\\\\serwer\\udział\\_K63.ctx"},
+                                         NameCase{"\\\\?\\C:\\dane\\ab", "\\\\?\\C:\\dane\\_K63.ctx"},
+                                         NameCase{"C:abc", "C:_K63.ctx"}, NameCase{"c:abcdef", "c:ab_K63.ctx"},
+                                         NameCase{"C:", "C:_K63.ctx"}, NameCase{"abc", "_K63.ctx"},
+                                         NameCase{"sklep.ctx", "sklep_K63.ctx"}));
 
 // ---------------------------------------------------------------------------
 // Files: the realistic example and the errors.

@@ -526,6 +526,9 @@ const FileCast kCtxFiles{
       std::nullopt}},
     {"missing", {"nie ma.ctx", std::nullopt}},
     {"missingK63", {"nie ma_K63.ctx", std::nullopt}},
+    // A name of fewer than four characters loses them all, not its folder.
+    {"short", {"źle", kSection}},
+    {"shortK63", {"_K63.ctx", std::nullopt}},
 };
 
 class CtxWindowLogic : public WindowLogicSequence<ctx::MainWindowLogic> {
@@ -550,7 +553,7 @@ TEST_P(CtxWindowLogic, StateAfterSequence)
 
 const std::string kCtxWorking = "Przetwarzanie pliku: {src}";
 const std::string kCtxSaved = "Plik zapisano jako:    {srcK63}";
-const std::vector<std::string> kCtxInputs{"src", "old", "oldK63", "long"};
+const std::vector<std::string> kCtxInputs{"src", "old", "oldK63", "long", "short"};
 
 std::vector<std::string> ctxInputsAnd(std::vector<std::string> more)
 {
@@ -603,6 +606,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{long}", "{longK63}", "Przetwarzanie pliku: {long}", "Plik zapisano jako:    {longK63}", true},
                  {},
                  ctxInputsAnd({"longK63"})},
+        Sequence{
+            "a name shorter than four characters gives a target in the same folder",
+            {"otwórz short"},
+            {"{short}", "{shortK63}", "Przetwarzanie pliku: {short}", "Plik zapisano jako:    {shortK63}", true},
+            {},
+            ctxInputsAnd({"shortK63"})},
         Sequence{"koniec closes the window",
                  {"otwórz src", "koniec"},
                  {"{src}", "{srcK63}", "Dziękuję", kCtxSaved, false},
