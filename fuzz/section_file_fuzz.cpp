@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -63,6 +64,29 @@ void requireAgreementWithReference(std::string_view source, std::string_view tar
     require(differences.empty(), "the target or the summary differs from the reference conversion", differences);
 }
 
+// The input taken as the source's path: its target keeps the source's
+// folder (and on Windows a drive like "C:") and the start of its name, and
+// adds "_K63.ctx"; it never lands in another folder.
+void requireTargetBesideSource(std::string_view path)
+{
+    const std::string source(path);
+    for (const ctx::PathStyle style : {ctx::PathStyle::Posix, ctx::PathStyle::Windows}) {
+        const bool windows = style == ctx::PathStyle::Windows;
+        const std::string target = ctx::targetNameFor(source, style);
+        constexpr std::string_view kSuffix = "_K63.ctx";
+        require(target.ends_with(kSuffix), "target name without its suffix", target);
+        const std::string_view kept = std::string_view(target).substr(0, target.size() - kSuffix.size());
+        require(source.starts_with(kept), "target name is not the source's with a part of its name dropped",
+                target);
+        const std::size_t separator = source.find_last_of(windows ? "\\/" : "/");
+        const char first = source.empty() ? '\0' : source[0];
+        const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+        const bool drive = windows && letter && source.size() >= 2 && source[1] == ':';
+        const std::size_t folderLength = separator != std::string::npos ? separator + 1 : (drive ? 2 : 0);
+        require(kept.size() >= folderLength, "target outside the source's folder", target);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -93,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(line.size() <= kSections[section].longestLine, "line longer than its layout", line);
     }
     requireAgreementWithReference(input, text, summary);
+    requireTargetBesideSource(input);
     return 0;
 }
