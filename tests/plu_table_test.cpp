@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"byte24 80: link", Rec().byte24(0x80), kLink, "0"},
                     FieldCase{"byte24 80: other price", Rec().byte24(0x80), kOtherPrice, "1"},
                     FieldCase{"byte24 0x54: bit 6 unread", Rec().byte24(0x54), kLink, "20"},
+                    // Packagings 32 to 63 are above 20 whatever their low five bits hold.
+                    FieldCase{"byte24 0x20: packaging 32 dropped", Rec().byte24(0x20), kLink, "0"},
+                    FieldCase{"byte24 0x21: packaging 33 dropped", Rec().byte24(0x21), kLink, "0"},
+                    FieldCase{"byte24 0x34: packaging 52 dropped", Rec().byte24(0x34), kLink, "0"},
                     FieldCase{"byte23 00", Rec().byte23(0x00), kUnit, "1"},
                     FieldCase{"byte23 1F", Rec().byte23(0x1F), kUnit, "1"},
                     FieldCase{"byte23 E0", Rec().byte23(0xE0), kUnit, "8"},
@@ -248,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"skipped record invisible", {1, 2, 5000, 3}, {"1", "2", "3"}, false},
                     SequenceCase{"1980 kept, 1981 and 65535 skipped", {1981, 65535, 1}, {"1"}, false},
                     SequenceCase{"skipped first, then 1", {1981, 1}, {"1"}, false},
+                    SequenceCase{"1980 right after a skipped record", {1981, 1980}, {"1980"}, true},
                     SequenceCase{"only skipped records", {2000, 3000}, {}, false}),
     nameOf<SequenceCase>);
 

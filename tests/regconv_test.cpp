@@ -202,6 +202,9 @@ TEST_F(RegconvPlu, OutOfSequenceWritesUpToTheRecordSaysWhereAndExitsWith3)
          "w rekordzie o indeksie 4 (licząc od 0), od bajtu 136 pliku \"PLU.000\": numer 5 po numerze 2"},
         {records({0}), kHeader + emptyLine(0),
          "w rekordzie o indeksie 0 (licząc od 0), od bajtu 0 pliku \"PLU.000\": numer 0 po numerze 0"},
+        // The highest article right after a skipped record: written, and the break is its.
+        {records({1981, 1980}), kHeader + emptyLine(1980),
+         "w rekordzie o indeksie 1 (licząc od 0), od bajtu 34 pliku \"PLU.000\": numer 1980 po numerze 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -418,6 +421,10 @@ TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
     const Outcome run = regconv({"--help"}, folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("regconv plu ŹRÓDŁO CEL"), std::string::npos);
+    const Outcome shortForm = regconv({"-h"}, folder);
+    EXPECT_EQ(shortForm.status, 0);
+    EXPECT_EQ(shortForm.out, run.out) << "-h is --help";
+    EXPECT_EQ(shortForm.err, "");
 }
 
 const std::string kGroupHeader = "[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;"

@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                     kDepositHeader + "01,000\r\n"},
         ReadingCase{"Ctrl-Z at a line start ends the file", "[Kaucje]\r\nab\r\n\032cd\r\n",
                     kDepositHeader + "ab\r\n"},
+        // Long lines are searched for their end a block at a time; a Ctrl-Z
+        // with no line end near it must stop that search too.
+        ReadingCase{"Ctrl-Z inside the fields of a long line",
+                    "[Kaucje]\r\n" + std::string(40, 'a') + "\x1a" + std::string(300, 'b') + "\r\ncd\r\n",
+                    kDepositHeader + std::string(40, 'a') + "\r\n"},
+        ReadingCase{"Ctrl-Z past the fields of a long line",
+                    "[Kaucje]\r\n" + std::string(150, 'a') + "\x1a" + std::string(150, 'b') + "\r\ncd\r\n",
+                    kDepositHeader + std::string(60, 'a') + "\r\n"},
+        ReadingCase{"Ctrl-Z far into a very long line",
+                    "[Kaucje]\r\n" + std::string(700, 'a') + "\x1a" + std::string(700, 'b') + "\r\ncd\r\n",
+                    kDepositHeader + std::string(60, 'a') + "\r\n"},
         ReadingCase{"Ctrl-Z between CR and LF", "[Kaucje]\r\nab\r\x1a\ncd\r\n", kDepositHeader + "ab\r\n"},
         ReadingCase{"Ctrl-Z in the line prefix", "[Grupy]\r\n0\0321,Kawa\r\n", kGroupHeader + "0,,\r\n"},
         ReadingCase{"NUL and bytes 128 to 255 are characters", "[Kaucje]\r\n\0\x80\xff\x9c\r\n"s,
@@ -135,6 +146,48 @@ INSTANTIATE_TEST_SUITE_P(
                     kDepositHeader + "[Grupy]\r\n[Kody]\r\n[Kaucje]\r\n"},
         ReadingCase{"groups after deposits are deposit records", "[Grupy]\r\n[Kaucje]\r\n[Grupy]\r\n",
                     kGroupHeader + kDepositHeader + "[Grupy]\r\n"}));
+
+// Hands out its data in reads of the sizes given, then the rest in one.
+class PieceSource final : public ByteSource {
+public:
+    PieceSource(std::string_view data, std::vector<std::size_t> pieces)
+        : data_(data)
+        , pieces_(std::move(pieces))
+    {
+    }
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        std::size_t count = std::min(size, data_.size());
+        if (next_ < pieces_.size())
+            count = std::min(count, pieces_[next_++]);
+        std::memcpy(buffer, data_.data(), count);
+        data_.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view data_;
+    std::vector<std::size_t> pieces_;
+    std::size_t next_ = 0;
+};
+
+// Wherever two reads end, in a line end or beside it, and also where one
+// byte of the source is all that is left in the reader's buffer when it
+// reads on, the lines come out whole: the last one is "c".
+TEST(SectionReadingInPieces, LinesDoNotDependOnWhereReadsEnd)
+{
+    const std::string source = "[Kaucje]\r\nab\r\nc";
+    const std::string expected = kDepositHeader + "ab\r\nc\r\n";
+    for (std::size_t first = 1; first < source.size(); ++first) {
+        for (std::size_t second = 1; first + second <= source.size(); ++second) {
+            SCOPED_TRACE("reads of " + std::to_string(first) + ", " + std::to_string(second) + " and the rest");
+            PieceSource in(source, {first, second});
+            StringSink out;
+            ctx::convertSections(in, out);
+            EXPECT_EQ(out.text(), expected);
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Records: what each field becomes.
