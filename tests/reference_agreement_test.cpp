@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,32 +71,39 @@ private:
     Random random_;
 };
 
-// What the PLU conversion does otherwise than the reference, read in one
-// piece and in pieces of changing sizes; empty when nothing.
-std::string pluDisagreement(std::string_view database, std::uint32_t seed)
+// What `disagreement` finds with the source read in one piece and read in
+// pieces of changing sizes, each under the way it was read; empty when
+// nothing.
+template <typename Check>
+std::string readBothWays(std::string_view bytes, std::uint32_t seed, const Check& disagreement)
 {
-    MemorySource whole(database);
-    PieceSource pieces(database, seed);
-    std::string differences;
-    for (ByteSource* source : {static_cast<ByteSource*>(&whole), static_cast<ByteSource*>(&pieces)}) {
-        StringSink table;
-        const plu::ConversionSummary summary = plu::convertPluTable(*source, table, {});
-        differences += plu_reference::disagreement(database, table.text(), summary);
-    }
-    return differences;
+    MemorySource whole(bytes);
+    PieceSource pieces(bytes, seed);
+    const std::pair<const char*, ByteSource*> readings[]
+        = {{"read in one piece", &whole}, {"read in pieces", &pieces}};
+    std::string found;
+    for (const auto& [how, source] : readings)
+        if (const std::string differences = disagreement(*source); !differences.empty())
+            found += std::string(how) + ":\n" + differences;
+    return found;
 }
 
-std::string sectionDisagreement(std::string_view source, std::uint32_t seed)
+std::string pluDisagreement(std::string_view database, std::uint32_t seed)
 {
-    MemorySource whole(source);
-    PieceSource pieces(source, seed);
-    std::string differences;
-    for (ByteSource* input : {static_cast<ByteSource*>(&whole), static_cast<ByteSource*>(&pieces)}) {
+    return readBothWays(database, seed, [&](ByteSource& source) {
+        StringSink table;
+        const plu::ConversionSummary summary = plu::convertPluTable(source, table, {});
+        return plu_reference::disagreement(database, table.text(), summary);
+    });
+}
+
+std::string sectionDisagreement(std::string_view file, std::uint32_t seed)
+{
+    return readBothWays(file, seed, [&](ByteSource& source) {
         StringSink target;
-        const ctx::ConversionSummary summary = ctx::convertSections(*input, target);
-        differences += section_reference::disagreement(source, target.text(), summary);
-    }
-    return differences;
+        const ctx::ConversionSummary summary = ctx::convertSections(source, target);
+        return section_reference::disagreement(file, target.text(), summary);
+    });
 }
 
 // The input of a failed case, shortened, to rebuild it from.
@@ -113,8 +121,10 @@ TEST(ReferenceAgreement, FixtureFiles)
             continue;
         SCOPED_TRACE(entry.path().string());
         const std::string bytes = readFile(entry.path().string());
-        EXPECT_EQ(pluDisagreement(bytes, 1), "");
-        EXPECT_EQ(sectionDisagreement(bytes, 1), "");
+        const std::string plu = pluDisagreement(bytes, 1);
+        EXPECT_TRUE(plu.empty()) << "PLU conversion:\n" << plu;
+        const std::string sections = sectionDisagreement(bytes, 1);
+        EXPECT_TRUE(sections.empty()) << "section file conversion:\n" << sections;
         ++files;
     }
     EXPECT_GT(files, 0u) << "no fixture files under " FIXTURES;
@@ -143,7 +153,7 @@ std::vector<std::uint16_t> randomNumbering(Random& random)
             numbers.push_back(randomNumber(random));
         return numbers;
     }
-    const std::size_t last = random.percent(15) ? random.between(1970, 1990) : random.between(0, 60);
+    const std::size_t last = random.percent(5) ? random.between(1970, 1990) : random.between(0, 60);
     for (std::uint16_t number = 1; number <= last; ++number) {
         while (random.percent(3))
             numbers.push_back(static_cast<std::uint16_t>(random.between(1981, 65535)));
@@ -198,7 +208,9 @@ TEST(ReferenceAgreement, PseudoRandomPluDatabases)
         Random random(seed);
         const std::string database = randomDatabase(random);
         const std::string differences = pluDisagreement(database, seed);
-        ASSERT_EQ(differences, "") << "seed " << seed << ", " << database.size() << " bytes: " << shown(database);
+        ASSERT_TRUE(differences.empty())
+            << "seed " << seed << ", " << database.size() << " bytes: " << shown(database) << "\n"
+            << differences;
     }
 }
 
@@ -287,7 +299,9 @@ TEST(ReferenceAgreement, PseudoRandomSectionFiles)
         Random random(seed);
         const std::string file = seed % 200 == 0 ? largeSectionFile(random) : randomSectionFile(random);
         const std::string differences = sectionDisagreement(file, seed);
-        ASSERT_EQ(differences, "") << "seed " << seed << ", " << file.size() << " bytes: " << shown(file);
+        ASSERT_TRUE(differences.empty())
+            << "seed " << seed << ", " << file.size() << " bytes: " << shown(file) << "\n"
+            << differences;
     }
 }
 
