@@ -523,8 +523,8 @@ cmake --build "$cross" --target installer portable_zip
 setup=$(ls "$root/$cross"/register-converters-*-windows-x64-setup.exe)
 portable=$(ls "$root/$cross"/register-converters-*-windows-x64.zip)
 echo "        $(basename "$setup"): $(stat -c %s "$setup") bytes, $(basename "$portable"): $(stat -c %s "$portable") bytes"
-check "zip: the three programs" "ctx_converter.exe plu_converter.exe regconv.exe" \
-  "$(unzip -Z1 "$portable" | sort | paste -sd ' ')"
+check "zip: the three programs and the license" "LICENSE.txt ctx_converter.exe plu_converter.exe regconv.exe" \
+  "$(unzip -Z1 "$portable" | LC_ALL=C sort | paste -sd ' ')"
 
 product="Konwertery kas"
 installed="$WINEPREFIX/drive_c/Program Files/$product"
@@ -555,7 +555,7 @@ other_program='@="InnyProgram.ctx"'
 has_key 'HKCR\.000' && fail "no .000 key before the install" "there is one"
 
 (cd "$work" && "$wine" "$setup" /S) && pass "silent install" || fail "silent install" "exit status $?"
-for program in plu_converter.exe ctx_converter.exe regconv.exe; do
+for program in plu_converter.exe ctx_converter.exe regconv.exe LICENSE.txt; do
   cmp -s "$installed/$program" "$root/$cross/packaging/release/$program" && pass "installed: $program" ||
     fail "installed: $program" "missing or different"
 done

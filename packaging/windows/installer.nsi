@@ -1,15 +1,19 @@
-; The Windows installer of the converters: the two window programs and
-; regconv in one folder under Program Files, Start-menu shortcuts for the two
-; windows, the two offered under "Open with" for their source files, and an
-; uninstaller listed among the system's programs. Built with
-; makensis (64-bit Unicode stub); the build's "installer" target runs it:
-;   makensis -DVERSION=1.0.0 -DPROGRAMS=<folder with the three .exe>
+; The Windows installer of the converters: the two window programs,
+; regconv and the license in one folder under Program Files, Start-menu
+; shortcuts for the two windows, the two offered under "Open with" for their
+; source files, and an uninstaller listed among the system's programs. Built
+; with makensis (64-bit Unicode stub); the build's "installer" target runs it:
+;   makensis -DVERSION=<version> -DPROGRAMS=<folder with the three .exe and LICENSE.txt>
 ;            -DICONS=<packaging/icons> -DOUTFILE=<setup .exe> installer.nsi
 ; /S installs or uninstalls silently.
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; The installed files get the time they are installed: storing the build's
+; file times would make every build of the same programs a different setup
+; program.
+SetDateSave off
 
 !include "MUI2.nsh"
 
@@ -32,6 +36,12 @@ BrandingText "${PRODUCT} ${VERSION}"
 
 !define MUI_ICON "${ICONS}\plu_converter.ico"
 !define MUI_UNICON "${ICONS}\plu_converter.ico"
+; The license is shown, not agreed to: the MIT license asks nothing of those
+; who only use the programs.
+!define MUI_LICENSEPAGE_TEXT_TOP "Programy są udostępniane na licencji MIT."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Tekst licencji zostanie zainstalowany razem z programami jako LICENSE.txt."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${PROGRAMS}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -43,7 +53,7 @@ VIAddVersionKey /LANG=${LANG_POLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_POLISH} "FileDescription" "Instalator: ${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_POLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_POLISH} "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_POLISH} "LegalCopyright" "Register converters developers"
+VIAddVersionKey /LANG=${LANG_POLISH} "LegalCopyright" "© 2026 Register converters developers. Licencja MIT (plik LICENSE.txt)."
 
 ; Offers a program under "Open with" for files of one type, without making it
 ; the type's default program: the type's own default value is left as it is.
@@ -69,6 +79,7 @@ Section
   File "${PROGRAMS}\plu_converter.exe"
   File "${PROGRAMS}\ctx_converter.exe"
   File "${PROGRAMS}\regconv.exe"
+  File "${PROGRAMS}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
@@ -100,6 +111,7 @@ Section "Uninstall"
   Delete "$INSTDIR\plu_converter.exe"
   Delete "$INSTDIR\ctx_converter.exe"
   Delete "$INSTDIR\regconv.exe"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   !insertmacro WithdrawFromType plu_converter.exe .000

@@ -22,5 +22,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The programs carry their C++ runtime inside, so a bare .exe runs on any
-# Windows (and under Wine) without the mingw DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Windows (and under Wine) without the mingw DLLs beside it. The linker would
+# write the time of linking into every .exe; without it the same sources give
+# the same .exe, which the release's checksums rely on.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
