@@ -1,9 +1,12 @@
 #!/bin/bash
-# Builds the Debian package, installs it on this machine and checks it from
-# where it landed: every program in /usr/bin, regconv --help and one real
-# conversion of each kind, the window programs start, the desktop entries pass
-# desktop-file-validate, icons and the man page are in place. The package is
-# removed again at the end.
+# Builds the Debian package, holds it against lintian (no error, no
+# warning), installs it on this machine and checks it from where it landed:
+# every program in /usr/bin, regconv --help and one real conversion of each
+# kind, the window programs start, the desktop entries pass
+# desktop-file-validate, the AppStream metadata passes appstreamcli validate
+# and names the desktop entry, program and file type of each window program,
+# icons and the man pages are in place. The package is removed again at the
+# end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-pkg
@@ -26,16 +29,31 @@ bash scripts/install-deps.sh
 # desktop entries, xdg-utils asks which type a source file is and, outside a
 # desktop session, reads the shared MIME database through mimetype
 # (libfile-mimeinfo-perl) as a file manager does; without it, it asks file(1).
-bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils libfile-mimeinfo-perl
+# lintian checks the package as Debian would, appstream the metadata.
+bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils libfile-mimeinfo-perl \
+  lintian appstream
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCONVERTERS_BUILD_GUI=ON -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"
 rm -f "$build"/${package}_*.deb
+# Member times from the last commit, as in a release: from a clean checkout
+# this is the release's package to the byte, which CI holds against the
+# release (scripts/release.sh --compare-with).
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/${package}_*.deb)
 echo "built $deb"
+
+echo "== lintian"
+# Info tags are shown but pass. "Running with root privileges" is lintian's
+# own remark when CI runs it as root.
+lintian_status=0
+lintian_output=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || lintian_status=$?
+grep -v 'running with root privileges' <<<"$lintian_output" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in $deb"
 
 echo "== installing it"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
@@ -75,9 +93,27 @@ for program in "${programs[@]:1}"; do
   QT_QPA_PLATFORM=offscreen timeout 3 "/usr/bin/$program" >/dev/null 2>&1 || status=$?
   [ "$status" -eq 124 ] || fail "$program ended at once with status $status"
 done
-man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l /usr/share/man/man1/regconv.1 2>&1 >/dev/null) \
-  || fail "the man page of regconv does not format"
-[ -z "$man_warnings" ] || fail "the man page of regconv: $man_warnings"
+for program in "${programs[@]}"; do
+  page=/usr/share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "$page is missing"
+  man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) \
+    || fail "the man page of $program does not format"
+  [ -z "$man_warnings" ] || fail "the man page of $program: $man_warnings"
+done
+
+echo "== AppStream metadata"
+# tag METAINFO TAG: the text of every element TAG in METAINFO, one a line.
+tag() { sed -n "s|.*<$2[^>]*>\(.*\)</$2>.*|\1|p" "$1"; }
+for program in "${programs[@]:1}"; do
+  metainfo=$(ls /usr/share/metainfo/*."$program".metainfo.xml) || fail "no AppStream metadata for $program"
+  # --no-net: no network here or in CI (and the metadata names no web address).
+  appstreamcli validate --no-net --pedantic "$metainfo" || fail "$metainfo does not pass appstreamcli validate"
+  # What a software centre offers must be what is installed.
+  [ "$(tag "$metainfo" launchable)" = "$program.desktop" ] || fail "$metainfo launches another desktop entry"
+  [ "$(tag "$metainfo" binary)" = "$program" ] || fail "$metainfo provides another program"
+  [ "MimeType=$(tag "$metainfo" mediatype);" = "$(grep '^MimeType=' "/usr/share/applications/$program.desktop")" ] ||
+    fail "$metainfo provides other file types than $program.desktop takes"
+done
 
 echo "== running the installed regconv"
 /usr/bin/regconv --help | grep -q '^  regconv plu ' || fail "regconv --help does not describe plu"
