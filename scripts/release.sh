@@ -6,6 +6,13 @@
 #   scripts/release.sh [COMMIT]            build once
 #   scripts/release.sh --verify [COMMIT]   build twice, in two folders, and
 #                                          fail unless both SHA256SUMS agree
+#   scripts/release.sh --compare-with LINUX_BUILD WINDOWS_BUILD
+#       build HEAD once, and fail unless its package and three .exe are
+#       byte for byte those that two other builds of the same commit made:
+#       the package in LINUX_BUILD (as scripts/package-check.sh makes it)
+#       and the programs in WINDOWS_BUILD/packaging/release (as the
+#       "installer" and "portable_zip" targets stage them). CI does this
+#       with the builds its other checks made, rather than build twice.
 # The build works only from what is committed: the source archive is made
 # from the commit with git archive, and the programs are built from that
 # archive unpacked, so what is released is what the archive holds.
@@ -26,13 +33,23 @@ cd "$(dirname "$0")/.."
 root=$PWD
 package=register-converters
 
-verify=false
-if [ "${1:-}" == --verify ]; then
-  verify=true
+mode=once
+case "${1:-}" in
+--verify)
+  mode=verify
   shift
-fi
+  ;;
+--compare-with)
+  [ $# -eq 3 ] || {
+    echo "usage: scripts/release.sh --compare-with LINUX_BUILD WINDOWS_BUILD" >&2
+    exit 2
+  }
+  mode=compare linux_build=$2 windows_build=$3
+  shift 3
+  ;;
+esac
 commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
-if [ -n "$(git status --porcelain --untracked-files=no)" ] && [ -z "${1:-}" ]; then
+if [ -z "${1:-}" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "release: the working tree has changes that are not committed; they are not in the release" >&2
 fi
 
@@ -50,13 +67,15 @@ version=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project([A-Za-z]* VERSI
   echo "release: no project(... VERSION) in CMakeLists.txt of $commit" >&2
   exit 1
 }
+name=$package-$version
+deb=${package}_${version}_amd64.deb
+programs=(plu_converter.exe ctx_converter.exe regconv.exe)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(fakeroot)
 
 # build_release FOLDER: the whole release of $commit in FOLDER/dist.
 build_release() {
   local folder=$root/$1
-  local name=$package-$version
   local dist=$folder/dist source=$folder/$name started=$SECONDS
   echo "== $version ($commit) in $1"
   rm -rf "$folder"
@@ -72,7 +91,7 @@ build_release() {
     -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
   cmake --build "$folder/linux" -j2
   (cd "$folder/linux" && cpack -G DEB >/dev/null)
-  cp "$folder/linux/${package}_${version}_amd64.deb" "$dist/"
+  cp "$folder/linux/$deb" "$dist/"
 
   cmake -S "$source" -B "$folder/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$source/packaging/windows/mingw-w64-x86_64.cmake" \
@@ -82,33 +101,61 @@ build_release() {
   cp "$folder/windows/$name-windows-x64-setup.exe" "$folder/windows/$name-windows-x64.zip" "$dist/"
 
   (cd "$dist" && sha256sum -- * >SHA256SUMS)
-  bash "$root/scripts/version-check.sh" "$dist"
   echo "release: built in $1 in $((SECONDS - started)) s"
 }
 
+# publish FOLDER: its release, once its versions are checked, to dist/.
 publish() {
+  bash scripts/version-check.sh "$root/$1/dist"
   rm -rf "$root/dist"
   cp -r "$root/$1/dist" "$root/dist"
   echo "release: $(ls "$root/dist" | paste -sd ' ') in dist/"
   cat "$root/dist/SHA256SUMS"
 }
 
-if ! $verify; then
+# same FILE OTHER_FILE: says whether another build made the same bytes.
+same() {
+  if cmp -s "$1" "$2"; then
+    echo "same    $(sha256sum <"$1" | cut -c1-64)  $(basename "$1") in $2"
+  else
+    echo "DIFFERS $(basename "$1"): $1 and $2"
+    return 1
+  fi
+}
+
+case $mode in
+once)
   build_release build-release/build
   publish build-release/build
-  exit 0
-fi
-
-# Two folders of different names and depths, built minutes apart.
-first=build-release/first
-second=build-release/second/another-folder
-build_release "$first"
-build_release "$second"
-echo "== SHA256SUMS of $first and of $second"
-diff --side-by-side --width=250 "$root/$first/dist/SHA256SUMS" "$root/$second/dist/SHA256SUMS" || true
-if ! cmp -s "$root/$first/dist/SHA256SUMS" "$root/$second/dist/SHA256SUMS"; then
-  echo "release: the two builds differ; compare $first/dist and $second/dist (diffoscope shows where)" >&2
-  exit 1
-fi
-publish "$first"
-echo "release: both builds gave the same bytes"
+  ;;
+verify)
+  # Two folders of different names and depths, built minutes apart.
+  first=build-release/first
+  second=build-release/second/another-folder
+  build_release "$first"
+  build_release "$second"
+  echo "== SHA256SUMS of $first and of $second"
+  diff --side-by-side --width=250 "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" || true
+  if ! cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    echo "release: the two builds differ; compare $first/dist and $second/dist (diffoscope shows where)" >&2
+    exit 1
+  fi
+  publish "$first"
+  echo "release: both builds gave the same bytes"
+  ;;
+compare)
+  build_release build-release/build
+  echo "== the package and the programs of other builds"
+  differing=0
+  same "build-release/build/dist/$deb" "$linux_build/$deb" || differing=1
+  for program in "${programs[@]}"; do
+    same "build-release/build/windows/packaging/release/$program" "$windows_build/packaging/release/$program" ||
+      differing=1
+  done
+  [ "$differing" -eq 0 ] || {
+    echo "release: other builds of $commit made other bytes" >&2
+    exit 1
+  }
+  publish build-release/build
+  ;;
+esac

@@ -102,7 +102,9 @@ fi
 
 wine=$(command -v wine64 || command -v wine || true)
 [ -x /usr/lib/wine/wine64 ] && [ -z "$wine" ] && wine=/usr/lib/wine/wine64
-if [ -n "$wine" ] && [ -f "$zip" ]; then
+if [ -z "$wine" ]; then
+  echo "note    no Wine here: --version of the .exe files not run"
+elif [ -f "$zip" ]; then
   export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
   mkdir -p "$WINEPREFIX"
@@ -110,8 +112,6 @@ if [ -n "$wine" ] && [ -f "$zip" ]; then
     same "$program.exe --version under Wine" \
       "$(cd "$work" && DISPLAY="" "$wine" "$work/zip/$program.exe" --version 2>/dev/null | tr -d '\r' | sed -n "s/^$program //p")"
   done
-else
-  echo "note    no Wine here: --version of the .exe files not run"
 fi
 
 if [ "$failures" -ne 0 ]; then
