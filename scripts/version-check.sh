@@ -100,9 +100,8 @@ else
   missing "$(basename "$setup")"
 fi
 
-wine=$(command -v wine64 || command -v wine || true)
-[ -x /usr/lib/wine/wine64 ] && [ -z "$wine" ] && wine=/usr/lib/wine/wine64
-if [ -z "$wine" ]; then
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+if [ ! -x "$wine" ]; then
   echo "note    no Wine here: --version of the .exe files not run"
 elif [ -f "$zip" ]; then
   export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
