@@ -4,13 +4,15 @@
 
 namespace plu {
 
+// One help line a source line, never split: the text reads here as the window
+// shows it, and scripts/windows-gui-check.sh takes it from here line by line.
+// clang-format off
 const std::array<std::string_view, 15> kHelpLines{
     "     Konwerter umożliwia wczytanie do kasy ORVA-R7 bazy danych kasy ORVA-R4 (Tellar ver.5.09)",
     "      ",
     "      W celu konwersji bazy PLU należy:",
     "      - utworzyć w programie Tellar ver.5.09 nowy projekt dla kasy ORVA-R7;",
-    "      - jeżeli kasa ORVA-R7 ma inne ustawienia, które mają pozostać zachowane, odczytać zaprogramowanie "
-    "kasy;",
+    "      - jeżeli kasa ORVA-R7 ma inne ustawienia, które mają pozostać zachowane, odczytać zaprogramowanie kasy;",
     "      - zamknąc program Tellar;",
     "      - uruchomić konwerter;",
     "      - poleceniem \"otwórz\" wybrać plik bazy danych PLU kasy ORVA-R4, który ma zostać skonwertowany;",
@@ -22,6 +24,7 @@ const std::array<std::string_view, 15> kHelpLines{
     "      - przypisane opakowania zwrotne o numerach 31..50 są pomijane;",
     "      - wszelkie ustawienia nie mające odpowiednika w kasie ORVA-R7 są ignorowane.   ",
 };
+// clang-format on
 
 namespace {
 
