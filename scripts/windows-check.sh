@@ -1,7 +1,8 @@
 #!/bin/bash
 # Cross-builds the conversions and regconv for 64-bit Windows with Debian's
-# mingw-w64, runs the fault walk of the Windows file layer under Wine, and
-# runs regconv.exe under Wine against the Linux regconv
+# mingw-w64, runs the fault walk of the Windows file layer and the window
+# logic's tests (names with Polish letters among them) under Wine, and runs
+# regconv.exe under Wine against the Linux regconv
 # (packaging/windows/regconv-tests.sh). Installs what is missing. Wine gets a
 # private prefix under /tmp that is removed afterwards. The builds go to
 # build-win/ (WINDOWS_CHECK_BUILD names another folder).
@@ -17,7 +18,7 @@ host=$build/host
 bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix \
   googletest wine64
 
-echo "== building regconv.exe, the Windows fault walk, and the Linux regconv they are held against"
+echo "== building regconv.exe, the Windows tests, and the Linux regconv they are held against"
 toolchain=$PWD/packaging/windows/mingw-w64-x86_64.cmake
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
@@ -26,7 +27,7 @@ cmake -S . -B "$cross_tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHA
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$cross" --target regconv
-cmake --build "$cross_tests" --target fault_walk_tests
+cmake --build "$cross_tests" --target fault_walk_tests window_logic_tests
 cmake --build "$host" --target regconv
 
 echo "== preparing Wine"
@@ -51,6 +52,9 @@ timeout 300 "$wine" wineboot --init >/dev/null 2>&1
 # walk's cases through a link are skipped there; they run on Windows.
 echo "== the fault walk of the Windows file layer under Wine"
 timeout 600 "$wine" "$cross_tests/tests/fault_walk_tests.exe"
+
+echo "== the window logic under Wine"
+timeout 600 "$wine" "$cross_tests/tests/window_logic_tests.exe"
 
 echo "== running regconv.exe under Wine"
 bash packaging/windows/regconv-tests.sh "$host/regconv/regconv" "$cross/regconv/regconv.exe" tests/fixtures

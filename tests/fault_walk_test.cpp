@@ -143,8 +143,8 @@ struct FailKth {
 // CreateSymbolicLinkW makes nothing at all.
 bool makeSymbolicLink(const std::string& pointsTo, const std::string& link)
 {
-    const std::wstring wideLink = fs::path(link).wstring();
-    CreateSymbolicLinkW(wideLink.c_str(), fs::path(pointsTo).wstring().c_str(),
+    const std::wstring wideLink = pathOf(link).wstring();
+    CreateSymbolicLinkW(wideLink.c_str(), pathOf(pointsTo).wstring().c_str(),
                         SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
     const DWORD attributes = GetFileAttributesW(wideLink.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -152,7 +152,7 @@ bool makeSymbolicLink(const std::string& pointsTo, const std::string& link)
 
 bool isSymbolicLink(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesW(fs::path(path).wstring().c_str());
+    const DWORD attributes = GetFileAttributesW(pathOf(path).wstring().c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 #else
@@ -168,13 +168,13 @@ bool isSymbolicLink(const std::string& path) { return fs::is_symlink(path); }
 // Read-only on both systems: no write permission, the read-only attribute.
 void makeReadOnly(const std::string& path)
 {
-    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
 bool isReadOnly(const std::string& path)
 {
-    return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+    return (fs::status(pathOf(path)).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 // Names in `folder`, sorted.
@@ -186,16 +186,16 @@ std::vector<std::string> entriesOf(const fs::path& folder)
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW((L"\\\\?\\" + (folder / "*").wstring()).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot list " + folder.string());
+        throw std::runtime_error("cannot list " + utf8Of(folder));
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..")
-            names.push_back(fs::path(name).string());
+            names.push_back(utf8Of(fs::path(name)));
     } while (FindNextFileW(search, &found));
     FindClose(search);
 #else
     for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8Of(entry.path().filename()));
 #endif
     std::sort(names.begin(), names.end());
     return names;
@@ -240,8 +240,8 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
     ScratchFolder scratch;
     const fs::path folder = setUp.deepFolder ? deepFolderIn(scratch.path()) : scratch.path();
     fs::create_directories(folder);
-    const std::string source = (folder / conversion.sourceName).string();
-    const std::string target = (folder / conversion.targetName).string();
+    const std::string source = utf8Of(folder / conversion.sourceName);
+    const std::string target = utf8Of(folder / conversion.targetName);
     const std::string sourceBytes = conversion.source();
     writeFile(source, sourceBytes);
     if (setUp.oldTable)
@@ -250,7 +250,7 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
         makeReadOnly(target);
     if (setUp.linkedName && !makeSymbolicLink(setUp.linkedName, target))
         GTEST_SKIP() << "no symbolic link can be made here";
-    const std::string linked = setUp.linkedName ? (folder / setUp.linkedName).string() : std::string();
+    const std::string linked = setUp.linkedName ? utf8Of(folder / setUp.linkedName) : std::string();
     const std::vector<std::string> entriesBefore = entriesOf(folder);
     const std::string expected = conversion.expected(sourceBytes);
     std::vector<std::string> entriesAfter = entriesBefore;

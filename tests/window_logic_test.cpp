@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <optional>
@@ -160,7 +159,7 @@ private:
         const std::string verb = step.substr(0, space);
         const std::string object = space == std::string::npos ? "" : step.substr(space + 1);
         if (verb == "usuń")
-            std::filesystem::remove(files_.path(object));
+            removeFile(files_.path(object));
         else if (step == "błąd anuluj")
             port_.willCancelNextError();
         else if (verb == "zamknij")
@@ -471,7 +470,7 @@ TEST(PluWindowLogicCommands, SequenceMessageComesWhileTheConversionWaits)
         bool targetExistedAtMessage = true;
         void showMessage(std::string_view text) override
         {
-            targetExistedAtMessage = std::filesystem::exists(target);
+            targetExistedAtMessage = fileExists(target);
             ScriptedPort::showMessage(text);
         }
     };
