@@ -312,32 +312,70 @@ BOOL setAttributes(const std::wstring& path, DWORD attributes, const std::string
     });
 }
 
-// Puts the finished temporary file in the target's place; returns 0 or the
-// error number. An existing target is replaced with ReplaceFileW, which gives
-// the new file the old one's attributes and permissions (ACL) where the user
-// may change them; a plain move would leave it with the folder's defaults.
-// Only a target that does not exist yet is moved to, and the move fails
-// rather than overwrite a file that appeared meanwhile.
-DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
-{
-    const DWORD attributes = rawCall(Call::Inspect, shownName, target, INVALID_FILE_ATTRIBUTES,
-                                     [&] { return GetFileAttributesW(target.c_str()); });
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return GetLastError();
-        return rawCall(Call::Rename, shownName, target, FALSE,
-                       [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); })
-            ? 0
-            : GetLastError();
-    }
+// What became of the finished temporary file: the error number of the step
+// that failed (0: none), and whether the new file is to be kept: it stands
+// under the target's name, or the old target is gone and it is all that is
+// left of the table.
+struct Placement {
+    DWORD error = 0;
+    bool keepNewFile = false;
+};
 
+// A target that does not exist yet is moved to, write-through: the move is
+// on disk when the call returns. It fails rather than overwrite a file that
+// appeared meanwhile.
+Placement moveIntoPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
+{
+    if (!rawCall(Call::Rename, shownName, target, FALSE,
+                 [&] { return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); }))
+        return {GetLastError(), false};
+    return {0, true};
+}
+
+// ReplaceFileW has no write-through, and Windows documents no way to flush a
+// folder (FlushFileBuffers is for files, and for whole volumes only from an
+// administrator). So the new file is flushed again under its new name, which
+// writes out its metadata, the name among it: NTFS commits its log, in which
+// the replacement came first; FAT rewrites the file's folder entry. The
+// handle is opened before a read-only target gets its mark back, so the
+// flush carries the mark to disk as well.
+Placement flushReplacement(const std::wstring& target, DWORD attributes, const std::string& shownName)
+{
+    const HANDLE written = rawCall(Call::Open, shownName, target, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    });
+    const DWORD openError = written == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly && !setAttributes(target, attributes, shownName)) {
+        const DWORD error = GetLastError();
+        if (written != INVALID_HANDLE_VALUE)
+            CloseHandle(written);
+        return {error, true};
+    }
+    if (openError != 0)
+        return {openError, true};
+    const BOOL flushed
+        = rawCall(Call::SyncFolder, shownName, {}, FALSE, [&] { return FlushFileBuffers(written); });
+    const DWORD flushError = flushed ? 0 : GetLastError();
+    if (!closeHandle(written, shownName) && flushError == 0)
+        return {GetLastError(), true};
+    return {flushError, true};
+}
+
+// An existing target is replaced with ReplaceFileW, which gives the new file
+// the old one's attributes and permissions (ACL) where the user may change
+// them; a plain move would leave it with the folder's defaults.
+Placement replaceTarget(const std::wstring& temporary, const std::wstring& target, DWORD attributes,
+                        const std::string& shownName)
+{
     // ReplaceFileW refuses a read-only target. As on POSIX, where a read-only
     // target is replaced keeping its mode, the mark comes off for the
     // replacement and goes on again on the new file. (Should the program be
     // killed in between, the old file is whole, only no longer read-only.)
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly && !setAttributes(target, attributes & ~FILE_ATTRIBUTE_READONLY, shownName))
-        return GetLastError();
+        return {GetLastError(), false};
     if (!rawCall(Call::Rename, shownName, target, FALSE, [&] {
             return ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                 nullptr, nullptr);
@@ -345,11 +383,24 @@ DWORD putInPlace(const std::wstring& temporary, const std::wstring& target, cons
         const DWORD error = GetLastError();
         if (readOnly)
             SetFileAttributesW(target.c_str(), attributes & kSettableAttributes); // the old file is still there
-        return error;
+        // Without a backup name, this error means that the old target is gone
+        // already: the new table stays under its temporary name rather than
+        // being deleted too.
+        return {error, error == ERROR_UNABLE_TO_MOVE_REPLACEMENT};
     }
-    if (readOnly && !setAttributes(target, attributes, shownName))
-        return GetLastError();
-    return 0;
+    return flushReplacement(target, attributes, shownName);
+}
+
+// Puts the finished temporary file in the target's place.
+Placement putInPlace(const std::wstring& temporary, const std::wstring& target, const std::string& shownName)
+{
+    const DWORD attributes = rawCall(Call::Inspect, shownName, target, INVALID_FILE_ATTRIBUTES,
+                                     [&] { return GetFileAttributesW(target.c_str()); });
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return replaceTarget(temporary, target, attributes, shownName);
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        return {GetLastError(), false};
+    return moveIntoPlace(temporary, target, shownName);
 }
 
 // The temporary file being written, for the console control handler that
@@ -549,14 +600,14 @@ void SafeOutputFile::commit()
     if (replacing) {
         const std::wstring temporary = systemPath(temporaryPath_, targetPath_, FileOperation::Replace);
         const std::wstring target = systemPath(finalPath_, targetPath_, FileOperation::Replace);
-        if (const DWORD error = putInPlace(temporary, target, targetPath_)) {
-            // Without a backup name, this error means that the old target is
-            // gone already: the new table stays under its temporary name
-            // rather than being deleted too.
-            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-                temporaryPath_.clear();
-            fail(static_cast<int>(error), FileOperation::Replace, targetPath_);
-        }
+        const Placement placement = putInPlace(temporary, target, targetPath_);
+        // A failure once the new file is in place is reported all the same:
+        // the new table is whole, but may not survive a power cut, or has
+        // lost its read-only mark.
+        if (placement.keepNewFile)
+            temporaryPath_.clear();
+        if (placement.error != 0)
+            fail(static_cast<int>(placement.error), FileOperation::Replace, targetPath_);
     }
     committed_ = true;
 }

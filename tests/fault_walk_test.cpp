@@ -123,6 +123,7 @@ struct FailKth {
     int k;
     int calls = 0;
     std::string failedPath;
+    Call failedCall{};
     bool renamedBefore = false; // the new file had replaced the target when the failure struck
     std::set<Call> seen;
 
@@ -133,6 +134,7 @@ struct FailKth {
         if (++calls != k)
             return 0;
         failedPath = path;
+        failedCall = call;
         renamedBefore = renamed;
         return injectedErrorFor(k);
     }
@@ -273,12 +275,16 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
             EXPECT_TRUE(hook.failedPath == source || hook.failedPath == target) << hook.failedPath;
             EXPECT_NE(std::string(error.what()).find(hook.failedPath), std::string::npos) << error.what();
             EXPECT_EQ(readFile(source), sourceBytes);
-            // What follows the rename (the folder flushed on POSIX, a read-only
-            // target marked again on Windows) finds the new table in place and
-            // whole; the error says what is left undone.
+            // What follows the rename (the folder flushed on POSIX; on Windows
+            // the new file flushed and a read-only target marked again) finds
+            // the new table in place and whole, still read-only unless the
+            // marking itself failed; the error says what is left undone.
             const bool afterRename = hook.renamedBefore;
             if (afterRename) {
                 EXPECT_EQ(readFile(target), expected);
+                if (setUp.readOnly && hook.failedCall != Call::Attributes) {
+                    EXPECT_TRUE(isReadOnly(target));
+                }
             } else {
                 if (setUp.oldTable) {
                     EXPECT_EQ(readFile(target), kOldTarget);
@@ -312,7 +318,12 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
         }
         std::set<Call> expectedKinds{Call::Open, Call::Create, Call::Read,  Call::Write,
                                      Call::Sync, Call::Close,  Call::Rename};
-#ifndef _WIN32
+#ifdef _WIN32
+        // A new target is moved in write-through; a replaced one is flushed
+        // again under its new name.
+        if (setUp.oldTable)
+            expectedKinds.insert(Call::SyncFolder);
+#else
         expectedKinds.insert(Call::SyncFolder);
 #endif
         EXPECT_TRUE(std::includes(hook.seen.begin(), hook.seen.end(), expectedKinds.begin(), expectedKinds.end()));
