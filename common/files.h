@@ -37,14 +37,17 @@ private:
 //
 // The new file takes over the permissions of the target it replaces, and a
 // target that is a symbolic link is replaced at the file it points to. After
-// the rename the folder is flushed too, so the new name survives a power cut.
+// the rename the folder is flushed too, so the new name survives a power cut
+// (on Windows: a new target is moved write-through, and a replaced one is
+// flushed again under its new name).
 // A target that is the source file itself (by any path) is refused with
 // "access denied" before anything is created. A target that is a device or a
 // FIFO cannot be replaced and is written directly. On POSIX a target named
 // /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N (also through links)
 // is the stream this process holds open: it is written through that
 // descriptor, as cat would, and nothing is renamed over the file behind it.
-// InputFile likewise reads /dev/stdin and /dev/fd/N from the descriptor.
+// InputFile likewise reads /dev/stdin and /dev/fd/N from the descriptor. On
+// Windows the same holds for kStandardOutputName and kStandardInputName.
 class SafeOutputFile final : public ByteSink {
 public:
     SafeOutputFile(std::string targetPath, const InputFile& source);
@@ -72,6 +75,18 @@ private:
     int folderFd_ = -1; // the target's folder, flushed after the rename
     bool committed_ = false;
 };
+
+// The names under which InputFile reads this process's standard input and
+// SafeOutputFile writes its standard output (regconv's "-"). POSIX has names
+// of its own for them; Windows has none, and the two used there can name no
+// file, as '<' and '>' are not allowed in a Windows file name.
+#ifdef _WIN32
+inline constexpr const char* kStandardInputName = "<standardowe wejście>";
+inline constexpr const char* kStandardOutputName = "<standardowe wyjście>";
+#else
+inline constexpr const char* kStandardInputName = "/dev/stdin";
+inline constexpr const char* kStandardOutputName = "/dev/stdout";
+#endif
 
 // Word in the name of every temporary target file, so a file left behind by a
 // killed run says what it is.

@@ -218,6 +218,43 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
         && a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// The process's standard handle that `path` names, as the C runtime numbers
+// it (0 input, 1 output), or -1 for any other name.
+int descriptorNamedBy(const std::string& path)
+{
+    if (path == kStandardInputName)
+        return 0;
+    if (path == kStandardOutputName)
+        return 1;
+    return -1;
+}
+
+// A private duplicate of the process's standard input (0) or output (1), so
+// that closing it leaves the process's own handle open. Reading and writing
+// it with ReadFile and WriteFile, not through the C runtime, keeps the bytes
+// as they are: no CR LF translation, and Ctrl-Z does not end the input.
+HANDLE duplicateStandardHandle(int descriptor, Call which, const std::string& path)
+{
+    const HANDLE standard = GetStdHandle(descriptor == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    if (standard == nullptr) { // started without one (a window program, say)
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (standard == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    return rawCall(which, path, {}, INVALID_HANDLE_VALUE, [&] {
+        return DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &duplicate, 0, FALSE,
+                               DUPLICATE_SAME_ACCESS)
+            ? duplicate
+            : INVALID_HANDLE_VALUE;
+    });
+}
+
+// Only a file on disk can be the same file as another; a pipe or a console
+// has no identity to compare.
+bool isOnDisk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
 // The symbolic link form of REPARSE_DATA_BUFFER, which only the driver kit's
 // headers declare.
 struct SymbolicLinkData {
@@ -439,6 +476,13 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 InputFile::InputFile(std::string path)
     : path_(std::move(path))
 {
+    if (const int descriptor = descriptorNamedBy(path_); descriptor >= 0) {
+        const HANDLE handle = duplicateStandardHandle(descriptor, Call::Open, path_);
+        if (handle == INVALID_HANDLE_VALUE)
+            failWithLastError(FileOperation::Open, path_);
+        fd_ = storedHandle(handle);
+        return;
+    }
     const std::wstring systemName = systemPath(path_, path_, FileOperation::Open);
     const HANDLE handle = rawCall(Call::Open, path_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -480,10 +524,33 @@ void InputFile::close()
 SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
     : targetPath_(std::move(targetPath))
 {
+    const HANDLE sourceHandle = handleOf(source.descriptor());
+    const bool sourceOnDisk = isOnDisk(sourceHandle);
     BY_HANDLE_FILE_INFORMATION sourceInfo{};
-    if (!rawCall(Call::Inspect, source.path(), {}, FALSE,
-                 [&] { return GetFileInformationByHandle(handleOf(source.descriptor()), &sourceInfo); }))
+    if (sourceOnDisk && !rawCall(Call::Inspect, source.path(), {}, FALSE, [&] {
+            return GetFileInformationByHandle(sourceHandle, &sourceInfo);
+        }))
         failWithLastError(FileOperation::Inspect, source.path());
+    const auto isSource
+        = [&](const BY_HANDLE_FILE_INFORMATION& info) { return sourceOnDisk && sameFile(info, sourceInfo); };
+
+    if (const int descriptor = descriptorNamedBy(targetPath_); descriptor >= 0) {
+        openStream(descriptor);
+        if (!isOnDisk(handleOf(fd_)))
+            return;
+        BY_HANDLE_FILE_INFORMATION streamInfo{};
+        if (!rawCall(Call::Inspect, targetPath_, {}, FALSE,
+                     [&] { return GetFileInformationByHandle(handleOf(fd_), &streamInfo); })) {
+            const DWORD error = GetLastError();
+            discard();
+            fail(static_cast<int>(error), FileOperation::Inspect, targetPath_);
+        }
+        if (isSource(streamInfo)) { // "-" redirected into the source file itself
+            discard();
+            fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
+        }
+        return;
+    }
 
     const std::wstring finalPath = resolveLinks(
         fullPath(widen(targetPath_, targetPath_, FileOperation::Create), targetPath_, FileOperation::Create),
@@ -510,7 +577,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
         if (!rawCall(Call::Inspect, targetPath_, {}, FALSE,
                      [&] { return GetFileInformationByHandle(existing.get(), &targetInfo); }))
             failWithLastError(FileOperation::Inspect, targetPath_);
-        if (sameFile(targetInfo, sourceInfo) || (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (isSource(targetInfo) || (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
     }
 
@@ -543,6 +610,18 @@ void SafeOutputFile::openDevice()
     const HANDLE handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     });
+    if (handle == INVALID_HANDLE_VALUE)
+        failWithLastError(FileOperation::Create, targetPath_);
+    fd_ = storedHandle(handle);
+}
+
+// The process's standard output is written through a duplicate of its
+// handle, as on POSIX: a pipe receives the table, a file that cmd.exe opened
+// with ">>" gets it after its earlier content, a console shows it as it
+// stands, and nothing is renamed over a file behind it.
+void SafeOutputFile::openStream(int descriptor)
+{
+    const HANDLE handle = duplicateStandardHandle(descriptor, Call::Create, targetPath_);
     if (handle == INVALID_HANDLE_VALUE)
         failWithLastError(FileOperation::Create, targetPath_);
     fd_ = storedHandle(handle);

@@ -143,15 +143,7 @@ void requireFileName(const std::string& argument, std::string_view command)
 // "-"; any other name as it stands.
 std::string fileNameFor(const std::string& argument, const char* streamName)
 {
-    if (argument != kStandardStream)
-        return argument;
-#ifdef _WIN32
-    (void)streamName;
-    throw UsageError{"regconv plu: \"-\" (strumień standardowy) nie jest dostępny w systemie Windows; plik o "
-                     "nazwie \"-\" to .\\-"};
-#else
-    return streamName;
-#endif
+    return argument == kStandardStream ? streamName : argument;
 }
 
 // Whether `target` is where standard output goes (/dev/stdout, say), so a
@@ -159,8 +151,7 @@ std::string fileNameFor(const std::string& argument, const char* streamName)
 bool isStandardOutput(const std::string& target)
 {
 #ifdef _WIN32
-    (void)target;
-    return false;
+    return target == kStandardOutputName;
 #else
     struct stat targetInfo {};
     struct stat outputInfo {};
@@ -174,8 +165,8 @@ int runPlu(const Arguments& arguments)
     requireArgumentCount(arguments, 2, "plu");
     for (const std::string& argument : arguments)
         requireFileName(argument, "plu");
-    const std::string source = fileNameFor(arguments[0], "/dev/stdin");
-    const std::string target = fileNameFor(arguments[1], "/dev/stdout");
+    const std::string source = fileNameFor(arguments[0], kStandardInputName);
+    const std::string target = fileNameFor(arguments[1], kStandardOutputName);
     Console& summaryStream = isStandardOutput(target) ? errors : output;
     const plu::ConversionSummary summary = plu::convertPluFile(
         source, target, [](std::string_view message) { errors.print(std::string(message) + "\n"); });

@@ -75,6 +75,50 @@ compare() {
   fi
 }
 
+# compare_streams NAME EXPECTED_STATUS SETUP_FUNCTION SH_COMMAND WINDOWS_COMMAND
+# runs a command line with pipes and redirections in twin folders: sh runs
+# SH_COMMAND with the Linux regconv on its PATH; WINDOWS_COMMAND, when it
+# starts with "cmd ", goes to cmd.exe under Wine with regconv.exe on its path,
+# otherwise to bash, where "regconv" runs regconv.exe under Wine (so that a
+# Linux pipe reaches it). Exit status, standard output and standard error
+# (CR LF taken as LF) and the folders must be the same. With EXPECTED_STATUS
+# 1 the messages are not compared (their error numbers differ): the Windows
+# one is left in $case_dir/windows.err.
+compare_streams() {
+  local name=$1 expected=$2 setup=$3 sh_command=$4 windows_command=$5
+  case_dir=$work/$(printf '%s' "$name" | tr -c 'a-zA-Z0-9' _)
+  mkdir -p "$case_dir/host" "$case_dir/windows"
+  (cd "$case_dir/host" && $setup)
+  (cd "$case_dir/windows" && $setup)
+  (cd "$case_dir/host" && PATH="$(dirname "$host_regconv"):$PATH" timeout 60 sh -c "$sh_command" \
+    >"$case_dir/host.out" 2>"$case_dir/host.err"; echo $? >"$case_dir/host.status")
+  if [[ "$windows_command" == "cmd "* ]]; then
+    (cd "$case_dir/windows" && WINEPATH="$(winpath "$(dirname "$windows_regconv")")" timeout 60 \
+      "$wine" cmd /c "${windows_command#cmd }" >"$case_dir/windows.out" 2>"$case_dir/windows.err"
+      echo $? >"$case_dir/windows.status")
+  else
+    (cd "$case_dir/windows" && export wine windows_regconv && timeout 60 bash -c \
+      "regconv() { \"\$wine\" \"\$windows_regconv\" \"\$@\"; }; $windows_command" \
+      >"$case_dir/windows.out" 2>"$case_dir/windows.err"; echo $? >"$case_dir/windows.status")
+  fi
+  local host_status windows_status
+  host_status=$(cat "$case_dir/host.status")
+  windows_status=$(cat "$case_dir/windows.status")
+  if [ "$windows_status" != "$expected" ] || [ "$host_status" != "$expected" ]; then
+    fail "$name" "exit status $windows_status on Windows, $host_status on Linux, $expected expected ($(head -c 300 "$case_dir/windows.err"))"
+  elif ! cmp -s <(tr -d '\r' <"$case_dir/windows.out") "$case_dir/host.out"; then
+    fail "$name" "standard output differs: $(head -c 300 "$case_dir/windows.out")"
+  elif [ "$expected" != 1 ] && ! cmp -s <(tr -d '\r' <"$case_dir/windows.err") "$case_dir/host.err"; then
+    fail "$name" "standard error differs: $(head -c 300 "$case_dir/windows.err")"
+  elif ! diff -r "$case_dir/host" "$case_dir/windows" >"$case_dir/diff" 2>&1; then
+    fail "$name" "the folders differ: $(head -c 300 "$case_dir/diff")"
+  elif find "$case_dir/windows" -name '*.niedokonczony-*' | grep -q .; then
+    fail "$name" "a temporary file was left behind"
+  else
+    pass "$name"
+  fi
+}
+
 # windows_only NAME EXPECTED_STATUS SETUP_FUNCTION ARGS...
 windows_only() {
   local name=$1 expected=$2 setup=$3
@@ -100,6 +144,9 @@ error_names() { # NAME TEXT: the Windows error message must contain TEXT
   fi
 }
 
+# The Windows name Wine gives a Linux path.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
 # ---- set-ups (run inside the case folder) ----
 polish_source() { { plu_record 1 "CHLEB ŻYTNI"; plu_record 2 "MASŁO"; plu_record 1981 "X"; plu_record 3 ""; } >"Baza źródłowa ŻÓŁĆ.000"; }
 plu_in_order() { { plu_record 1 A; plu_record 2 B; plu_record 3 C; } >PLU.000; }
@@ -116,6 +163,19 @@ plu_only() { plu_in_order; }
 ctx_polish_source() { cp "$fixtures/ctx/sklep.ctx" "Sklep Łódź.ctx"; }
 ctx_and_old_target() { ctx_polish_source; printf 'stary plik\r\n' >"Sklep Łódź_K63.ctx"; }
 nothing() { :; }
+# Bytes that a text stream would change: Ctrl-Z, CR, LF and a lone CR in
+# names, a name byte 0xFF, and the zero bytes every record has.
+plu_binary() { { plu_record 1 $'A\x1aB\r\nC\rD'; plu_record 2 $'\xff\tE'; plu_record 1981 X; plu_record 3 F; } >PLU.000; }
+plu_binary_and_log() { plu_binary; printf 'wcześniejszy wiersz dziennika\r\n' >log.txt; }
+# Wine's "type" stops at the first zero byte, so its database has none: a
+# record numbered 0x0808 (skipped) and one numbered 0x0101, which breaks the
+# numbering and is still converted; every other byte is not zero either.
+plu_without_zero_bytes() {
+  local rest=$'\x12\x34\x56\x78\x9a\xbc\xde'
+  local tail=$'\x20\x41\x31\x7d\x01\x01\x01\x01\x01\x01\x01'
+  { printf '\x08\x08%sSKIPPED ARTICL%s' "$rest" "$tail"; printf '\x01\x01%sA\x1aB\r\nC\tD\xffEFGHI%s' "$rest" "$tail"; } >PLU.000
+}
+dash_file() { plu_binary && mv PLU.000 ./-; }
 
 echo "== PLU database (regconv plu)"
 compare "plu: Polish source and target names" 0 polish_source \
@@ -141,6 +201,48 @@ compare "usage: no command" 2 nothing
 compare "usage: plu without a target" 2 plu_only plu PLU.000
 compare "usage: unknown command" 2 nothing pluu PLU.000 x.txt
 compare "usage: --help" 0 nothing --help
+
+echo "== standard input and output (\"-\"), through cmd.exe and Linux pipes"
+compare_streams "plu: - reads standard input redirected from a file" 0 plu_binary \
+  "regconv plu - tabela.txt < PLU.000" "cmd regconv plu - tabela.txt < PLU.000"
+compare_streams "plu: - writes standard output redirected to a file" 0 plu_binary \
+  "regconv plu PLU.000 - > tabela.txt" "cmd regconv plu PLU.000 - > tabela.txt"
+compare_streams "plu: - - with both redirected" 0 plu_binary \
+  "regconv plu - - < PLU.000 > tabela.txt" "cmd regconv plu - - < PLU.000 > tabela.txt"
+compare_streams "plu: >> appends the table after the log's earlier lines" 0 plu_binary_and_log \
+  "regconv plu PLU.000 - >> log.txt" "cmd regconv plu PLU.000 - >> log.txt"
+compare_streams "plu: type piped into -" 3 plu_without_zero_bytes \
+  "cat PLU.000 | regconv plu - tabela.txt" "cmd type PLU.000 | regconv plu - tabela.txt"
+compare_streams "plu: - piped into more" 0 plu_binary \
+  "regconv plu PLU.000 - | cat > tabela.txt" "cmd regconv plu PLU.000 - | more > tabela.txt"
+compare_streams "plu: a Linux pipe into -" 0 plu_binary \
+  "cat PLU.000 | regconv plu - tabela.txt" "cat PLU.000 | regconv plu - tabela.txt"
+compare_streams "plu: - into a Linux pipe" 0 plu_binary \
+  "regconv plu PLU.000 - | cat > tabela.txt" "regconv plu PLU.000 - | cat > tabela.txt"
+compare_streams "plu: standard input's file as the target is refused" 1 plu_binary \
+  "regconv plu - PLU.000 < PLU.000" "cmd regconv plu - PLU.000 < PLU.000"
+error_names "plu: the refusal of standard input's file says access denied" "odmowa dostępu"
+# "- -" from and into one file is refused the same way, but Wine's cmd.exe
+# cannot open one file for both redirections, and Wine cannot tell which
+# file a handle it made from a Linux redirection holds: not run here.
+compare "plu: ./- is a file named -" 0 dash_file plu ./- tabela.txt
+compare "usage: - is no ctx source" 2 nothing ctx -
+# A console shows the table in its own way (tabs as spaces, long lines
+# wrapped, its own control sequences, names as UTF-8): what it got must be
+# the table's text, the summary after it. Wine makes a console of a terminal,
+# which script gives it. (Wine's C runtime shows the summary's Polish letters
+# garbled on a console, so only its first word is compared.)
+case_dir=$work/console
+mkdir -p "$case_dir"
+(cd "$case_dir" && polish_source && mv "Baza źródłowa ŻÓŁĆ.000" PLU.000 &&
+  "$host_regconv" plu PLU.000 table.txt >/dev/null 2>&1 &&
+  timeout 60 script -qec "\"$wine\" \"$windows_regconv\" plu PLU.000 -" /dev/null >console.txt 2>&1 </dev/null)
+shown_text() { sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b\][^\x07]*\x07//g' "$1" | tr -d ' \t\r\n'; }
+if [ "$(shown_text "$case_dir/console.txt" | sed 's/Zapisano.*/Zapisano/')" == "$(shown_text "$case_dir/table.txt")Zapisano" ]; then
+  pass "plu: - to a console shows the table, the summary after it"
+else
+  fail "plu: - to a console shows the table, the summary after it" "$(head -c 300 "$case_dir/console.txt")"
+fi
 
 echo "== Windows only"
 if grep -aq '<longPathAware[^>]*>true</longPathAware>' "$windows_regconv"; then
