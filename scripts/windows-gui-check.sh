@@ -149,6 +149,9 @@ label_place() { probe children "$1" | awk -v id="$2" '$1 == "Static" && $2 == id
 # Wine's message box: the text in control 65535, the icon in 1088.
 box_text() { child_text "$1" Static 65535; }
 box_icon() { probe children "$1" | awk '$1 == "Static" && $2 == 1088 { print $8 }'; }
+# The identifier of the static control that shows the box's icon (Windows
+# numbers it otherwise than Wine).
+box_icon_id() { probe children "$1" | awk '$1 == "Static" && $8 == "icon" { print $2; exit }'; }
 box_buttons() { child_text "$1" Button "" | paste -sd '|'; }
 # What a screen reader reads of a control: its accessible name and
 # description, on two lines.
@@ -160,6 +163,12 @@ description() { sed -n "s/.*$1Description = \"\(.*\)\";/\1/p" common/window/wind
 check_accessible() {
   [ -n "$annotations" ] || return 0
   check "$1" "$5"$'\n'"$6" "$(accessible "$2" "$3" "$4")"
+}
+# check_described NAME CAPTION EXPECTED_DESCRIPTION: the description of the
+# window itself, likewise.
+check_described() {
+  [ -n "$annotations" ] || return 0
+  check "$1" "$3" "$(accessible "$2" | sed -n 2p)"
 }
 # check_menu NAME CAPTION EXPECTED: the state of the window's menu commands,
 # where the system lets another process read a menu (Wine does not).
@@ -211,6 +220,7 @@ else
 fi
 source_side=$(description label1)
 target_side=$(description label2)
+error_box_description=$(sed -n 's/.*kErrorBoxDescription = "\(.*\)";/\1/p' common/window/window_port.h)
 
 # --- test data -----------------------------------------------------------------
 
@@ -344,6 +354,9 @@ error_text=$(box_text "$plu_title")
 [[ "$error_text" == *"brak.000"* ]] && pass "error box names the file" || fail "error box names the file" "$error_text"
 check "error box: icon" icon "$(box_icon "$plu_title")"
 check "error box: buttons" "OK|Anuluj" "$(box_buttons "$plu_title")"
+check_described "error box: described as an error" "$plu_title" "$error_box_description"
+check_accessible "error box: its icon named as an error" "$plu_title" Static "$(box_icon_id "$plu_title")" \
+  "$error_box_description" ""
 check "error box: main window disabled" disabled "$(probe window "$plu_caption" | cut -d' ' -f5)"
 check_menu "error box: main window's commands grayed" "$plu_caption" "grayed grayed grayed grayed"
 xdotool key Return

@@ -18,10 +18,11 @@
 //                            waits for the window to handle it; exit status
 //                            3 when it does not return within 20 s (the
 //                            command opened a modal window)
-//   probe accessible CAPTION CLASS ID
+//   probe accessible CAPTION [CLASS ID]
 //                            the accessible name and, on a second line, the
 //                            description of the child control of that class
-//                            and ID, as a screen reader gets them
+//                            and ID (without them: of the window itself), as
+//                            a screen reader gets them
 //   probe annotations        exit status 0 when the system's accessibility
 //                            layer reports names set by dynamic annotation,
 //                            3 when it does not (so names read back would
@@ -185,14 +186,18 @@ AccessibleTexts accessibleTexts(HWND control)
     return {taken(name), taken(description)};
 }
 
+int printAccessibleTexts(HWND control)
+{
+    const AccessibleTexts texts = accessibleTexts(control);
+    std::printf("%s\n%s\n", utf8(texts.name).c_str(), utf8(texts.description).c_str());
+    return 0;
+}
+
 int printAccessible(HWND window, const std::wstring& wantedClass, long id)
 {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (lstrcmpiW(className(child).c_str(), wantedClass.c_str()) == 0 && GetDlgCtrlID(child) == id) {
-            const AccessibleTexts texts = accessibleTexts(child);
-            std::printf("%s\n%s\n", utf8(texts.name).c_str(), utf8(texts.description).c_str());
-            return 0;
-        }
+        if (lstrcmpiW(className(child).c_str(), wantedClass.c_str()) == 0 && GetDlgCtrlID(child) == id)
+            return printAccessibleTexts(child);
     }
     return 1;
 }
@@ -252,6 +257,8 @@ int wmain(int argc, wchar_t* argv[])
         return sendCommand(window, std::wcstol(argv[3], nullptr, 10));
     if (command == L"text" && argc == 4)
         return printText(window, argv[3]);
+    if (command == L"accessible" && argc == 3)
+        return printAccessibleTexts(window);
     if (command == L"accessible" && argc == 5)
         return printAccessible(window, argv[3], std::wcstol(argv[4], nullptr, 10));
     return 2;
