@@ -2,8 +2,9 @@
 # Cross-builds plu_converter.exe, ctx_converter.exe and regconv.exe for
 # 64-bit Windows and drives the two window programs under Wine the way a user
 # does: by keyboard, through the real menu, file dialogs and boxes, on a
-# private X display with a small window manager, in a Polish locale. What
-# they write is held byte for byte against the Linux regconv. Then the
+# private X display with a small window manager, in a Polish locale, and
+# drop files on them by X drag and drop, which Wine turns into WM_DROPFILES.
+# What they write is held byte for byte against the Linux regconv. Then the
 # installer and the zip: a silent install, one conversion of each kind from
 # the installed folder, a silent uninstall, and nothing left behind.
 #
@@ -18,7 +19,7 @@ cross=${WINDOWS_GUI_BUILD:-build-win/gui}
 host=$cross-host
 
 bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win32 wine64 \
-  xvfb xauth xdotool xclip x11-utils openbox imagemagick locales nsis zip unzip
+  xvfb xauth xdotool xclip x11-utils openbox imagemagick locales nsis zip unzip libx11-dev
 
 echo "== building the Windows programs and the Linux regconv they are held against"
 # Tests are cross-built and run by windows-check.sh.
@@ -46,6 +47,10 @@ work=$(mktemp -d /tmp/windows-gui.XXXXXX)
 probe=$work/probe.exe
 x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -o "$probe" scripts/windows-gui-probe.cpp \
   -loleacc -lole32 -loleaut32 -luuid
+# Drops a file on a window by the X drag-and-drop protocol, which Wine hands
+# the program as WM_DROPFILES.
+dropper=$work/drop
+gcc -O1 -Wall -Wextra -o "$dropper" scripts/windows-gui-drop.c -lX11
 screenshots=$root/$cross/screenshots
 mkdir -p "$screenshots"
 
@@ -527,6 +532,30 @@ start ctx "$ctx_exe"
 await "$ctx_caption"
 xdotool key alt+F4
 check_exit ctx "ctx close box: exit code"
+
+echo "== a file dropped on the window"
+# ctx_converter converts a dropped file at once; plu_converter takes it as
+# the source.
+rm "$data/sklep żółty_K63.ctx"
+start ctx "$ctx_exe"
+await "$ctx_caption"
+"$dropper" "$(x_window "$ctx_caption")" "$data/sklep żółty.ctx" && pass "ctx: the window takes the drop" ||
+  fail "ctx: the window takes the drop" "refused or no answer"
+waitfor "the conversion of the dropped file" label_is "$ctx_caption" 2 \
+  "Plik zapisano jako:    $(winpath "$data/sklep żółty_K63.ctx")"
+check "ctx drop: Label1" "Przetwarzanie pliku: $(winpath "$data/sklep żółty.ctx")" "$(label "$ctx_caption" 1)"
+cmp -s "$work/expected/sklep_K63.ctx" "$data/sklep żółty_K63.ctx" && pass "ctx drop: the target equals the Linux regconv's" ||
+  fail "ctx drop: the target equals the Linux regconv's" "files differ"
+xdotool key alt+k
+check_exit ctx "ctx drop, koniec: exit code"
+start plu "$plu_exe"
+await "$plu_caption"
+"$dropper" "$(x_window "$plu_caption")" "$data/PLU.000" && pass "plu: the window takes the drop" ||
+  fail "plu: the window takes the drop" "refused or no answer"
+waitfor "the dropped file to be taken" label_is "$plu_caption" 1 "Plik do konwersji: $(winpath "$data/PLU.000")"
+pass "plu drop: Label1"
+xdotool key alt+k
+check_exit plu "plu drop, koniec: exit code"
 echo "        the drive took $(($(date +%s) - drive_started)) s"
 
 # --- installer and zip -----------------------------------------------------------
