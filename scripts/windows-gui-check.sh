@@ -220,7 +220,7 @@ annotations=
 if "$wine" "$probe" annotations 2>/dev/null; then
   annotations=yes
 else
-  echo "note    this Wine reports no names set by dynamic annotation: the labels' and the help box's" \
+  echo "note    this Wine reports no names set by dynamic annotation: the labels', the help box's and the error box's" \
     "accessible names and descriptions are not checked"
 fi
 source_side=$(description label1)
