@@ -36,6 +36,7 @@ public:
     }
 
 private:
+    // NOLINTNEXTLINE(cert-msc51-cpp): the same inputs on every run, so that runs compare
     std::mt19937_64 engine_{kSeed};
 };
 
@@ -168,7 +169,7 @@ SectionCounts filling(std::uint64_t size)
 {
     constexpr std::uint64_t kGroups = 99, kDeposits = 50;
     constexpr std::uint64_t kGroupLine = 101 + 2, kCodeLine = 122 + 2, kDepositLine = 109 + 2;
-    const std::uint64_t fixed = kGroups * kGroupLine + kDeposits * kDepositLine + 3 * 12;
+    const std::uint64_t fixed = kGroups * kGroupLine + kDeposits * kDepositLine + std::uint64_t{3} * 12;
     return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits};
 }
 
@@ -221,7 +222,7 @@ std::array<char, 34> pluRecord(Random& random, std::uint16_t recordNumber)
         r[26 + i] = static_cast<unsigned char>(price >> (8 * i));
     for (std::size_t i = 30; i < 34; ++i)
         r[i] = static_cast<unsigned char>(random.below(256));
-    std::array<char, 34> bytes;
+    std::array<char, 34> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(r[i]);
     return bytes;

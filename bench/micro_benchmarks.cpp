@@ -31,13 +31,14 @@ std::string generated(const std::string& kind, std::size_t count)
     const std::string path = std::string(BENCH_TEMP_FOLDER) + "/micro-" + kind + "-" + std::to_string(count);
     const std::string command
         = std::string(BENCH_GENERATOR) + " " + kind + " " + std::to_string(count) + " " + path;
+    // NOLINTNEXTLINE(cert-env33-c): runs this build's own generator on words of ours
     if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", command.c_str());
+        (void)std::fprintf(stderr, "cannot run %s\n", command.c_str());
         std::exit(1);
     }
     std::ifstream in(path, std::ios::binary);
     std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::remove(path.c_str());
+    (void)std::remove(path.c_str());
     return data;
 }
 
@@ -50,7 +51,7 @@ const std::string& pluArticles()
 // 1980 articles followed by records numbered above 1980: the skipped path.
 const std::string& pluWithTail()
 {
-    static const std::string data = generated("plu-tail", 4 * 1024 * 1024);
+    static const std::string data = generated("plu-tail", std::size_t{4} * 1024 * 1024);
     return data;
 }
 
@@ -129,7 +130,7 @@ void ReaderGetBytes(benchmark::State& state)
     for (auto _ : state) {
         MemorySource source(data);
         BufferedReader reader(source);
-        int byte;
+        int byte = 0;
         while ((byte = reader.get()) >= 0)
             benchmark::DoNotOptimize(byte);
     }

@@ -19,5 +19,5 @@ int main(int argc, char** argv)
         window.setCentralWidget(new QLabel(QStringLiteral("Plik do konwersji:")));
     window.resize(400, 200);
     window.show();
-    return application.exec();
+    return QApplication::exec();
 }

@@ -13,17 +13,17 @@
 // top-level windows are children of the root window.
 #include <X11/Xlib.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void die(const std::string& message)
 {
-    std::fprintf(stderr, "startup_timer: %s\n", message.c_str());
+    (void)std::fprintf(stderr, "startup_timer: %s\n", message.c_str());
     std::exit(1);
 }
 
@@ -63,7 +63,10 @@ struct StartTimes {
     double processorMs;
 };
 
-double milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+double milliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 StartTimes timeOneStart(Display* display, char** command)
 {
@@ -85,13 +88,22 @@ StartTimes timeOneStart(Display* display, char** command)
             milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
+int runCount(std::string_view text)
+{
+    int runs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
+    if (error != std::errc{} || end != text.data() + text.size() || runs < 1)
+        die("RUNS must be a whole number above 0, not \"" + std::string(text) + "\"");
+    return runs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
         die("usage: startup_timer RUNS PROGRAM [ARGUMENTS...]");
-    const int runs = std::atoi(argv[1]);
+    const int runs = runCount(argv[1]);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         die("cannot open the display (is DISPLAY set?)");

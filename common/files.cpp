@@ -154,7 +154,7 @@ void removeAndStop(int signalNumber)
 {
     if (known)
         ::unlink(path);
-    ::raise(signalNumber);
+    (void)::raise(signalNumber);
 }
 } // namespace pending
 

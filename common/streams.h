@@ -50,7 +50,7 @@ private:
 // cost about 1 ms on small ones (a buffer above 128 KiB is a fresh mapping
 // whose pages fault in on every run). Writes must stay this small anyway: a
 // target then grows while a long conversion runs.
-inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+inline constexpr std::size_t kStreamBufferSize = std::size_t{64} * 1024;
 
 // Buffered reading with one byte of look-ahead, for record and line readers.
 class BufferedReader {

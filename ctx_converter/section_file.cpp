@@ -217,7 +217,7 @@ public:
     explicit constexpr ShortText(std::string_view text)
         : packed_(static_cast<std::uint32_t>(text.size()) << 24)
     {
-        if (text.size() > 0)
+        if (!text.empty())
             packed_ |= static_cast<unsigned char>(text[0]);
         if (text.size() > 1)
             packed_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8;

@@ -14,8 +14,8 @@
 // together with the input that caused it.
 [[noreturn]] inline void propertyBroken(const char* what, std::string_view line)
 {
-    std::fprintf(stderr, "property broken: %s\nline: \"%.*s\"\n", what, static_cast<int>(line.size()),
-                 line.data());
+    (void)std::fprintf(stderr, "property broken: %s\nline: \"%.*s\"\n", what, static_cast<int>(line.size()),
+                       line.data());
     std::abort();
 }
 

@@ -129,7 +129,7 @@ struct FailKth {
 
     int operator()(Call call, const std::string& path)
     {
-        const bool renamed = seen.count(Call::Rename) > 0;
+        const bool renamed = seen.contains(Call::Rename);
         seen.insert(call);
         if (++calls != k)
             return 0;
@@ -257,7 +257,7 @@ TEST_P(FaultWalk, EveryFailingOperationIsReportedAndLosesNothing)
     const std::string expected = conversion.expected(sourceBytes);
     std::vector<std::string> entriesAfter = entriesBefore;
     if (setUp.linkedName || !setUp.oldTable) {
-        entriesAfter.push_back(setUp.linkedName ? setUp.linkedName : conversion.targetName);
+        entriesAfter.emplace_back(setUp.linkedName ? setUp.linkedName : conversion.targetName);
         std::sort(entriesAfter.begin(), entriesAfter.end());
     }
 

@@ -69,7 +69,7 @@ IoError errorOf(const std::function<void()>& call)
         return error;
     }
     ADD_FAILURE() << "no IoError";
-    return IoError(0, FileOperation::Open, "");
+    return {0, FileOperation::Open, ""};
 }
 
 std::string convertSections(const std::string& source)
@@ -195,7 +195,7 @@ const DescriptorName kDescriptorNames[] = {
     {"ProcSelfFd", [](int fd, const ScratchFolder&) { return "/proc/self/fd/" + std::to_string(fd); }},
     {"LinkToDevFd",
      [](int fd, const ScratchFolder& folder) {
-         const std::string link = folder.file("do strumienia");
+         std::string link = folder.file("do strumienia");
          fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
          return link;
      }},
@@ -225,7 +225,7 @@ TEST_P(DescriptorTarget, PipeReceivesTheTable)
     ::close(ends[1]);
     std::string received;
     char buffer[4096];
-    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t count = 0; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
         received.append(buffer, static_cast<std::size_t>(count));
     ::close(ends[0]);
     EXPECT_EQ(received, pluTable(kPluSource));
@@ -374,7 +374,8 @@ TEST(LongNames, PathLongerThanTheSystemTakesIsRefused)
     writeFile(folder.file("PLU.000"), kPluSource);
     for (const auto& [source, target] : {std::pair{deep + "/PLU.000", folder.file("R7.txt")},
                                          std::pair{folder.file("PLU.000"), deep + "/R7.txt"}}) {
-        const IoError error = errorOf([&] { plu::convertPluFile(source, target, {}); });
+        const IoError error
+            = errorOf([&source = source, &target = target] { plu::convertPluFile(source, target, {}); });
         EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
         EXPECT_TRUE(error.fileName() == source || error.fileName() == target);
     }
@@ -440,14 +441,16 @@ public:
         std::vector<std::string> words{REGCONV_PATH};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
+        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): forks once argv is ready
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            ::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
-            ::signal(SIGTERM, SIG_DFL);
+            (void)::signal(SIGPIPE, SIG_DFL);
+            (void)::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
+            (void)::signal(SIGTERM, SIG_DFL);
             const int quiet = ::open("/dev/null", O_WRONLY);
             if (::chdir(folder.c_str()) != 0 || quiet < 0)
                 ::_exit(126);
@@ -523,7 +526,7 @@ class Feed {
 public:
     explicit Feed(const std::string& fifo)
     {
-        ::signal(SIGPIPE, SIG_IGN); // a reader that was stopped must not stop the test
+        (void)::signal(SIGPIPE, SIG_IGN); // a reader that was stopped must not stop the test
         eventually([&] {
             fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             return fd_ >= 0 || errno != ENXIO; // ENXIO: nobody reads yet

@@ -81,7 +81,7 @@ public:
         switch (sink_) {
         case Sink::File: {
             std::string bytes = readFile(file_);
-            std::remove(file_.c_str());
+            (void)std::remove(file_.c_str());
             return bytes;
         }
         case Sink::AppendToLog: return readFile(file_);
@@ -91,7 +91,7 @@ public:
         ::close(ends_[1]);
         std::string bytes;
         char buffer[4096];
-        for (ssize_t count; (count = ::read(ends_[0], buffer, sizeof buffer)) > 0;)
+        for (ssize_t count = 0; (count = ::read(ends_[0], buffer, sizeof buffer)) > 0;)
             bytes.append(buffer, static_cast<std::size_t>(count));
         ::close(ends_[0]);
         return bytes;
@@ -134,6 +134,7 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     std::vector<std::string> words{REGCONV_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

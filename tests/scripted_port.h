@@ -13,8 +13,10 @@
 
 class ScriptedPort : public plu::Port {
 public:
-    void willChoose(std::string path) { fileAnswers_.push_back(std::move(path)); }
-    void willCancel() { fileAnswers_.push_back(std::nullopt); }
+    // Tests derive their own watching ports from this one.
+    virtual ~ScriptedPort() = default;
+    void willChoose(std::string path) { fileAnswers_.emplace_back(std::move(path)); }
+    void willCancel() { fileAnswers_.emplace_back(std::nullopt); }
     // The next error box is answered Cancel; unscripted error boxes get OK.
     void willCancelNextError() { cancelNextError_ = true; }
     // The next file dialog throws this instead of opening.

@@ -379,7 +379,7 @@ public:
     std::size_t read(char* buffer, std::size_t size) override
     {
         std::size_t count = 0;
-        while (count < size && (pending_.size() > 0 || remaining_ > 0)) {
+        while (count < size && (!pending_.empty() || remaining_ > 0)) {
             if (pending_.empty()) {
                 pending_ = kLine;
                 --remaining_;

@@ -59,7 +59,7 @@ public:
     // the error box entry for that failure.
     std::string expand(std::string text) const
     {
-        for (std::size_t start; (start = text.find('{')) != std::string::npos;) {
+        for (std::size_t start = 0; (start = text.find('{')) != std::string::npos;) {
             const std::size_t end = text.find('}', start);
             const std::string inner = text.substr(start + 1, end - start - 1);
             text.replace(start, end - start + 1, inner.starts_with("error:") ? errorEntry(inner) : path(inner));
@@ -465,7 +465,7 @@ TEST(PluWindowLogicCommands, DialogsOfferTheNameLastChosen)
 TEST(PluWindowLogicCommands, SequenceMessageComesWhileTheConversionWaits)
 {
     // The box is up before the run has finished: the target is not in place yet.
-    struct WatchingPort : ScriptedPort {
+    struct WatchingPort final : ScriptedPort {
         std::string target;
         bool targetExistedAtMessage = true;
         void showMessage(std::string_view text) override

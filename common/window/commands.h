@@ -20,7 +20,7 @@ template <typename Logic>
 struct MenuCommand {
     std::string_view name;
     std::string_view caption;
-    char mnemonic;
+    char mnemonic = 0;
     void (Logic::*handler)();
 };
 

@@ -302,7 +302,7 @@ static int playAsChild(const QString& folderPath, const QStringList& steps)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (const auto child = childArguments(application.arguments()))
+    if (const auto child = childArguments(QApplication::arguments()))
         return playAsChild(child->folder, child->steps);
     CtxWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -84,6 +84,8 @@ struct PluProgram {
         form1->show();
     }
     ~PluProgram() { Form2 = nullptr; }
+    PluProgram(const PluProgram&) = delete;
+    PluProgram& operator=(const PluProgram&) = delete;
 
     Commands commands()
     {
@@ -385,7 +387,7 @@ static int playAsChild(const QString& folderPath, const QStringList& steps)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (const auto child = childArguments(application.arguments()))
+    if (const auto child = childArguments(QApplication::arguments()))
         return playAsChild(child->folder, child->steps);
     PluWindowTest test;
     return QTest::qExec(&test, argc, argv);

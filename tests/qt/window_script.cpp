@@ -185,8 +185,8 @@ std::optional<ChildArguments> childArguments(const QStringList& arguments)
 void printChildReport(const QString& label1, const QStringList& boxes)
 {
     const QJsonObject report{{"label1", label1}, {"boxes", QJsonArray::fromStringList(boxes)}};
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fflush(stdout);
+    (void)std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
+    (void)std::fflush(stdout);
 }
 
 ChildOutcome runChild(const QString& folder, const QStringList& steps)
@@ -200,7 +200,7 @@ ChildOutcome runChild(const QString& folder, const QStringList& steps)
     outcome.exitCode = child.exitCode();
     const QJsonObject report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
     outcome.label1 = report.value(QStringLiteral("label1")).toString();
-    for (const QJsonValue& box : report.value(QStringLiteral("boxes")).toArray())
+    for (const auto& box : report.value(QStringLiteral("boxes")).toArray())
         outcome.boxes << box.toString();
     return outcome;
 }

@@ -58,6 +58,7 @@ void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUse
 class ModalScript : public QObject {
 public:
     ModalScript() = default;
+    ~ModalScript() override = default;
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
