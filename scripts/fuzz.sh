@@ -18,7 +18,7 @@ bash scripts/install-packages.sh clang libclang-rt-14-dev
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_BUILD_FUZZ=ON >/dev/null
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_BUILD_FUZZ=ON -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j2
 
 rm -rf "$build/seeds"

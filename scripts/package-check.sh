@@ -35,7 +35,7 @@ bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-uti
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCONVERTERS_BUILD_GUI=ON -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+  -DCONVERTERS_BUILD_GUI=ON -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build"
 rm -f "$build"/${package}_*.deb
 # Member times from the last commit, as in a release: from a clean checkout

@@ -21,11 +21,12 @@ bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win3
 echo "== building regconv.exe, the Windows tests, and the Linux regconv they are held against"
 toolchain=$PWD/packaging/windows/mingw-w64-x86_64.cmake
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake -S . -B "$cross_tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCONVERTERS_MINGW_THREADS=posix -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=ON >/dev/null
+  -DCONVERTERS_MINGW_THREADS=posix -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=ON \
+  -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$cross" --target regconv
 cmake --build "$cross_tests" --target fault_walk_tests window_logic_tests
 cmake --build "$host" --target regconv

@@ -24,9 +24,10 @@ bash scripts/install-packages.sh g++ cmake ninja-build g++-mingw-w64-x86-64-win3
 echo "== building the Windows programs and the Linux regconv they are held against"
 # Tests are cross-built and run by windows-check.sh.
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64-x86_64.cmake" -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64-x86_64.cmake" -DCONVERTERS_BUILD_TESTS=OFF \
+  -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+  -DCONVERTERS_BUILD_GUI=OFF -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$cross" -j2
 cmake --build "$host" -j2 --target regconv
 plu_exe=$root/$cross/plu_converter/win32/plu_converter.exe
@@ -45,7 +46,7 @@ done
 
 work=$(mktemp -d /tmp/windows-gui.XXXXXX)
 probe=$work/probe.exe
-x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -o "$probe" scripts/windows-gui-probe.cpp \
+x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -Werror -o "$probe" scripts/windows-gui-probe.cpp \
   -loleacc -lole32 -loleaut32 -luuid
 # Drops a file on a window by the X drag-and-drop protocol, which Wine hands
 # the program as WM_DROPFILES.
