@@ -88,14 +88,14 @@ build_release() {
   # not show them.
   local flags="-ffile-prefix-map=$folder/="
   cmake -S "$source" -B "$folder/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build "$folder/linux" -j2
   (cd "$folder/linux" && cpack -G DEB >/dev/null)
   cp "$folder/linux/$deb" "$dist/"
 
   cmake -S "$source" -B "$folder/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$source/packaging/windows/mingw-w64-x86_64.cmake" \
-    -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build "$folder/windows" -j2 --target plu_converter ctx_converter regconv
   "${as_root[@]}" cmake --build "$folder/windows" --target installer portable_zip
   cp "$folder/windows/$name-windows-x64-setup.exe" "$folder/windows/$name-windows-x64.zip" "$dist/"
