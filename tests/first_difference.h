@@ -18,7 +18,7 @@ inline std::string escaped(std::string_view bytes)
             continue;
         }
         char code[5];
-        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        (void)std::snprintf(code, sizeof code, "\\x%02X", byte);
         text += code;
     }
     return text;

@@ -267,7 +267,7 @@ TEST(DescriptorLookalike, FailsAsAMissingFile)
         ASSERT_LT(::open(name.c_str(), O_RDONLY | O_CLOEXEC), 0);
         ASSERT_EQ(errno, ENOENT) << "the system knows this name";
         for (const auto& [from, to] : {std::pair{name, folder.file("R7.txt")}, std::pair{source, name}}) {
-            const IoError error = errorOf([&] { plu::convertPluFile(from, to, {}); });
+            const IoError error = errorOf([&from = from, &to = to] { plu::convertPluFile(from, to, {}); });
             EXPECT_EQ(error.errorNumber(), ENOENT) << error.what();
             EXPECT_EQ(error.fileName(), name);
         }

@@ -286,7 +286,7 @@ std::string randomSectionFile(Random& random)
 std::string largeSectionFile(Random& random)
 {
     std::string file = "[Kody]\r\n";
-    while (file.size() < 150 * 1024)
+    while (file.size() < std::size_t{150} * 1024)
         file += randomRecordLine(random) + std::string(random.oneOf(kLineEnds));
     if (random.percent(50))
         file.insert(random.below(file.size() + 1), 1, '\x1a');
