@@ -10,11 +10,12 @@
 #
 # The compile database is build-lint/: one clang configuration with every
 # part switched on (the fuzz targets need clang, the benchmarks are off by
-# default), so that each translation unit is there once. Nothing is compiled
-# but the Qt meta-object files that the window tests include.
+# default), so that each translation unit is there once. Of the build only
+# the Qt meta-object files that the window tests include are made, and the
+# targets those tests name as dependencies, since CMake builds them first.
 #
-# Installs what is missing. Takes about 8.5 minutes of processor time: some
-# 4.5 minutes on two free cores (13.5 measured while other builds shared them).
+# Installs what is missing. Took 8.5 minutes of processor time, 13.5 minutes
+# of waiting while other builds shared the two cores.
 #   scripts/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
