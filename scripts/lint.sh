@@ -14,8 +14,9 @@
 # the Qt meta-object files that the window tests include are made, and the
 # targets those tests name as dependencies, since CMake builds them first.
 #
-# Installs what is missing. Took 8.5 minutes of processor time, 13.5 minutes
-# of waiting while other builds shared the two cores.
+# Installs what is missing. From an empty build-lint/, 4.7 minutes on two
+# cores with little else running (7.7 minutes of processor time); 14 minutes
+# while other builds shared the cores.
 #   scripts/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
