@@ -51,7 +51,7 @@ x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -Werror -o "$probe" s
 # Drops a file on a window by the X drag-and-drop protocol, which Wine hands
 # the program as WM_DROPFILES.
 dropper=$work/drop
-gcc -O1 -Wall -Wextra -o "$dropper" scripts/windows-gui-drop.c -lX11
+gcc -O1 -Wall -Wextra -Werror -o "$dropper" scripts/windows-gui-drop.c -lX11
 screenshots=$root/$cross/screenshots
 mkdir -p "$screenshots"
 
