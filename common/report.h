@@ -1,0 +1,303 @@
+// The migration report: what a conversion could not carry over one to one.
+//
+// A conversion that is given a FindingSink tells it, during the one pass it
+// makes anyway, every record or value it drops, cuts, translates or makes
+// ambiguous, and where that stands in the source. The sink writes each
+// finding at once (as Polish text or tab-separated), so a report of any
+// length takes no memory; only what the collision checks need is kept, in
+// a compact form, until the end of the file. Standard library only.
+#pragma once
+
+#include "streams.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace report {
+
+// How much a kind of finding weighs for the technician.
+enum class Weight : std::uint8_t {
+    Collision, // two or more records hold the same value in the target
+    ToAct,     // a record or value lost, cut or changed: listed one by one
+    ByRule,    // what the formats translate for every file: only counted, no loss
+};
+
+enum class Kind : std::uint8_t {
+    // ORVA-R4 -> ORVA-R7
+    PluBarcodeCollision,
+    PluNumberCollision,
+    PluNameCollision,
+    PluAbove1980,
+    PluSequenceBreak,
+    PluAfterBreak,
+    PluPartialRecord,
+    PluLinkDropped,
+    PluBarcodeNotDigit,
+    PluNameControl,
+    PluNegativePrice,
+    PluUnreadData,
+    PluEmptyNotConverted,
+    PluUnitFromOne,
+    PluDepartmentOne,
+    // Dorin-K61 -> Dorin-K63
+    CodeNumberCollision,
+    CodeNameCollision,
+    GroupNumberCollision,
+    GroupNameCollision,
+    DepositNumberCollision,
+    NameCut,
+    CodeNumberCut,
+    PriceTypeUnknown,
+    LimitNotDigit,
+    FieldCut,
+    DroppedFieldData,
+    ShortLine,
+    SectionLineAsRecord,
+    SkippedLines,
+    AfterEndOfFile,
+    PriceTypeTranslated,
+    LimitRaised,
+    CodeNumberZeros,
+    // either
+    FileAbandoned,
+};
+
+struct KindInfo {
+    Kind kind;
+    std::string_view id; // ASCII, for the tab-separated form
+    Weight weight;
+    std::string_view label; // Polish, for the text
+    std::string_view unit;  // what Finding::count counts, or empty
+};
+
+inline constexpr KindInfo kKinds[] = {
+    {Kind::PluBarcodeCollision, "kolizja_kodow_kreskowych", Weight::Collision, "kolizja kodów kreskowych",
+     "rekordów"},
+    {Kind::PluNumberCollision, "kolizja_numerow", Weight::Collision, "kolizja numerów artykułów", "rekordów"},
+    {Kind::PluNameCollision, "kolizja_nazw", Weight::Collision, "kolizja nazw artykułów", "rekordów"},
+    {Kind::PluAbove1980, "numer_powyzej_1980", Weight::ToAct, "artykuł pominięty: numer powyżej 1980", ""},
+    {Kind::PluSequenceBreak, "numeracja_przerwana", Weight::ToAct,
+     "numeracja przerwana: ostatni przeniesiony rekord", ""},
+    {Kind::PluAfterBreak, "za_przerwaniem", Weight::ToAct, "rekord nieprzeniesiony: za przerwaną numeracją", ""},
+    {Kind::PluPartialRecord, "niepelny_rekord", Weight::ToAct, "niepełny rekord na końcu pliku pominięty",
+     "bajtów"},
+    {Kind::PluLinkDropped, "opakowanie_ponad_20", Weight::ToAct, "opakowanie o numerze 21–63 zapisane jako 0", ""},
+    {Kind::PluBarcodeNotDigit, "kod_kreskowy_nie_cyfry", Weight::ToAct,
+     "kod kreskowy: półbajt powyżej 9 zapisany znakiem innym niż cyfra", ""},
+    {Kind::PluNameControl, "nazwa_tab_lf_cr", Weight::ToAct, "tabulator, LF lub CR w nazwie zapisany jako spacja",
+     ""},
+    {Kind::PluNegativePrice, "cena_ujemna", Weight::ToAct, "cena ujemna zapisana ze znakiem minus", ""},
+    {Kind::PluUnreadData, "dane_nieczytane", Weight::ToAct, "dane w nieczytanych częściach rekordu pominięte", ""},
+    {Kind::PluEmptyNotConverted, "pusty_rekord", Weight::ByRule,
+     "pusty rekord (numer powyżej 1980 lub za przerwaną numeracją) pominięty", ""},
+    {Kind::PluUnitFromOne, "jednostka_od_1", Weight::ByRule, "jednostka liczona od 1", ""},
+    {Kind::PluDepartmentOne, "dzial_1", Weight::ByRule, "dział 1 nadany artykułowi", ""},
+
+    {Kind::CodeNumberCollision, "kolizja_kodow", Weight::Collision, "kolizja numerów kodów", "rekordów"},
+    {Kind::CodeNameCollision, "kolizja_nazw_kodow", Weight::Collision, "kolizja nazw kodów", "rekordów"},
+    {Kind::GroupNumberCollision, "kolizja_grup", Weight::Collision, "kolizja numerów grup", "rekordów"},
+    {Kind::GroupNameCollision, "kolizja_nazw_grup", Weight::Collision, "kolizja nazw grup", "rekordów"},
+    {Kind::DepositNumberCollision, "kolizja_kaucji", Weight::Collision, "kolizja numerów kaucji", "rekordów"},
+    {Kind::NameCut, "nazwa_obcieta", Weight::ToAct, "nazwa obcięta do 16 znaków", ""},
+    {Kind::CodeNumberCut, "numer_obciety", Weight::ToAct, "numer kodu bez kolumn 1–2, w których nie ma samych zer",
+     ""},
+    {Kind::PriceTypeUnknown, "rodzaj_ceny_nieznany", Weight::ToAct, "nieznany rodzaj ceny zapisany jako Wp,", ""},
+    {Kind::LimitNotDigit, "limit_spoza_0_7", Weight::ToAct, "limit inny niż cyfra 0–7", ""},
+    {Kind::FieldCut, "pole_obciete", Weight::ToAct, "pole obcięte do 9 znaków", ""},
+    {Kind::DroppedFieldData, "pola_pominiete", Weight::ToAct, "pola, na które Dorin-K63 nie ma miejsca, z danymi",
+     ""},
+    {Kind::ShortLine, "krotki_wiersz", Weight::ToAct,
+     "wiersz krótszy niż pola celu: dalsze kolumny przesunięte w lewo", "znaków"},
+    {Kind::SectionLineAsRecord, "wiersz_sekcji_jako_rekord", Weight::ToAct, "wiersz sekcji odczytany jako rekord",
+     ""},
+    {Kind::SkippedLines, "pominiete_wiersze", Weight::ToAct, "wiersze pominięte: żadna sekcja ich nie czyta",
+     "wierszy"},
+    {Kind::AfterEndOfFile, "za_ctrl_z", Weight::ToAct, "dane za znakiem końca pliku (Ctrl-Z) pominięte", "bajtów"},
+    {Kind::PriceTypeTranslated, "rodzaj_ceny", Weight::ByRule, "rodzaj ceny Ot, St, Do, Za przetłumaczony", ""},
+    {Kind::LimitRaised, "limit_podniesiony", Weight::ByRule, "limit 0–7 podniesiony o 1", ""},
+    {Kind::CodeNumberZeros, "numer_bez_zer", Weight::ByRule, "numer kodu bez dwóch zer z przodu", ""},
+
+    {Kind::FileAbandoned, "blad_pliku", Weight::ToAct, "błąd pliku: plik nie został przeczytany w całości", ""},
+};
+
+inline constexpr std::size_t kKindCount = std::size(kKinds);
+
+constexpr bool kindsInOrder()
+{
+    for (std::size_t i = 0; i < kKindCount; ++i)
+        if (static_cast<std::size_t>(kKinds[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(kindsInOrder(), "kKinds lists every kind once, in the order of the enum");
+
+constexpr const KindInfo& infoOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+// What a record is, as the report names it.
+enum class RecordType : std::uint8_t { None, Article, Group, Code, Deposit };
+
+inline constexpr std::uint64_t kNowhere = UINT64_MAX;
+
+// A record as the report shows it: where it stands and what a person knows
+// it by. The views hold as long as the finding is being written.
+struct RecordRef {
+    RecordType type = RecordType::None;
+    std::uint64_t record = kNowhere; // PLU: index in the file from 0
+    std::uint64_t byte = kNowhere;   // PLU: offset of its first byte
+    std::uint64_t line = kNowhere;   // section file: line number from 1
+    std::string_view number;         // bytes as the source holds them
+    std::string_view name;
+};
+
+struct Finding {
+    Kind kind;
+    RecordRef record;
+    std::string_view source;                // what the source held (bytes)
+    std::string_view target;                // what the target holds (bytes)
+    std::uint64_t count = kNowhere;         // in the kind's unit
+    std::span<const RecordRef> others = {}; // a collision's other records
+};
+
+using Counts = std::array<std::uint64_t, kKindCount>;
+
+// Takes the findings of one or more files, each between beginFile() and
+// endFile(), and writes them as they come. A file left without endFile()
+// (a file error stopped it) is closed by the next beginFile() or finish(),
+// with a finding that says so.
+class FindingSink {
+public:
+    virtual ~FindingSink() = default;
+
+    void beginFile(std::string_view name);
+    void add(const Finding& finding);
+    // A by-rule translation, only counted.
+    void count(Kind kind, std::uint64_t times = 1) { fileCounts_[static_cast<std::size_t>(kind)] += times; }
+    // Closing counts of the file.
+    void endFile();
+    // Closing counts of all files (when there were several), then flushes.
+    void finish();
+
+    // Findings to act on, collisions included, in every file so far.
+    std::uint64_t toActOn() const;
+
+protected:
+    virtual void writeFileStart(std::string_view name) = 0;
+    virtual void writeFinding(std::string_view file, const Finding& finding) = 0;
+    // The counts of `file`, or with `files` above 0 those of all files.
+    virtual void writeCounts(std::string_view file, const Counts& counts, std::size_t files) = 0;
+    virtual void flush() = 0;
+
+private:
+    void closeFile();
+
+    std::string fileName_;
+    bool fileOpen_ = false;
+    std::size_t files_ = 0;
+    Counts fileCounts_{};
+    Counts totalCounts_{};
+};
+
+// Writes the findings as Polish text, a heading per file and the closing
+// counts after each file.
+std::unique_ptr<FindingSink> textReport(ByteSink& out);
+
+// Writes one line per finding, tab-separated under a header line, then one
+// line per kind counted.
+std::unique_ptr<FindingSink> tabSeparatedReport(ByteSink& out);
+
+// A value put together for a finding (hex digits, numbers, column lists)
+// in a fixed buffer, so that no finding allocates.
+class Text {
+public:
+    Text& add(std::string_view text)
+    {
+        const std::size_t n = std::min(text.size(), room());
+        text.copy(end_, n);
+        end_ += n;
+        return *this;
+    }
+    Text& add(char c) { return add(std::string_view(&c, 1)); }
+    Text& number(std::int64_t value)
+    {
+        end_ = std::to_chars(end_, bytes_.data() + bytes_.size(), value).ptr;
+        return *this;
+    }
+    Text& hex(unsigned value, int digits);
+    std::string_view view() const { return {bytes_.data(), static_cast<std::size_t>(end_ - bytes_.data())}; }
+
+private:
+    std::size_t room() const { return static_cast<std::size_t>(bytes_.data() + bytes_.size() - end_); }
+
+    std::array<char, 512> bytes_{};
+    char* end_ = bytes_.data();
+};
+
+// The records whose values may collide in the target, kept for one file:
+// each record once, in an arena of bytes (its place, its number and name as
+// the report shows them, and up to one more value), read back as views. A
+// record's id is where it starts in the arena, so the ids of a file's
+// records grow in file order; the arena holds up to 4 GiB.
+class RecordStore {
+public:
+    using Id = std::uint32_t;
+    Id add(const RecordRef& record, std::string_view extra = {});
+    RecordRef record(Id id) const;
+    std::string_view extra(Id id) const;
+
+private:
+    static constexpr unsigned kBlockBits = 20;
+    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+
+    const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kBlockSize - 1)); }
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t usedInBlock_ = kBlockSize;
+};
+
+// Finds the records of a store that hold the same value, as `keyOf` takes
+// it from a record; an empty key (no value) never collides. During the pass
+// each record costs one number (its key's hash and its id) appended to a
+// flat array; after it the array is sorted by hash, and records whose
+// hashes meet are compared by their keys.
+class CollisionIndex {
+public:
+    using KeyOf = std::string_view (*)(const RecordRef& record, std::string_view extra);
+
+    CollisionIndex(Kind kind, KeyOf keyOf)
+        : kind_(kind)
+        , keyOf_(keyOf)
+    {
+    }
+
+    // `record` and `extra` as they were stored under `id`.
+    void add(const RecordRef& record, std::string_view extra, RecordStore::Id id);
+    // One finding per value held by two records or more, naming every one
+    // of them, in the order of their first records.
+    void report(const RecordStore& store, FindingSink& sink);
+
+private:
+    std::string_view keyOf(const RecordStore& store, RecordStore::Id id) const
+    {
+        return keyOf_(store.record(id), store.extra(id));
+    }
+
+    Kind kind_;
+    KeyOf keyOf_;
+    std::vector<std::uint64_t> entries_; // hash << 32 | id
+};
+
+// `text` without the spaces at its end.
+constexpr std::string_view trimmedRight(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+} // namespace report
