@@ -122,38 +122,46 @@ int duplicateDescriptor(Call which, const std::string& path, int descriptor)
     return checkedCall(which, path, {}, [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
 }
 
-// The temporary file being written, for the interrupt handler. A signal
+// The temporary files being written, for the interrupt handler. A signal
 // handler may only read plain memory and make async-signal-safe calls, so the
 // path is copied into a fixed buffer and published by a flag set after it.
 namespace pending {
-char path[PATH_MAX];
-volatile std::sig_atomic_t known = 0;
+// A target and its report may be written at the same time.
+constexpr int kSlots = 2;
+char paths[kSlots][PATH_MAX];
+volatile std::sig_atomic_t known[kSlots] = {};
 
 // Called before the file is created, so that a signal arriving just after
 // the creation still finds its name.
 void remember(const std::string& temporaryPath)
 {
-    known = 0;
-    if (temporaryPath.size() >= sizeof path)
+    if (temporaryPath.size() >= PATH_MAX)
         return; // longer than any path the system can create
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(path, temporaryPath.c_str(), temporaryPath.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    known = 1;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (known[slot])
+            continue;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(paths[slot], temporaryPath.c_str(), temporaryPath.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        known[slot] = 1;
+        return;
+    }
 }
 
 void forget(const std::string& temporaryPath)
 {
-    if (known && temporaryPath == path)
-        known = 0;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (known[slot] && temporaryPath == paths[slot])
+            known[slot] = 0;
 }
 
 // SA_RESETHAND has put back the default action, so raising the signal again
 // ends the program the way the signal asked once this handler returns.
 void removeAndStop(int signalNumber)
 {
-    if (known)
-        ::unlink(path);
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (known[slot])
+            ::unlink(paths[slot]);
     (void)::raise(signalNumber);
 }
 } // namespace pending
@@ -269,16 +277,26 @@ void InputFile::close()
 }
 
 SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
+    : SafeOutputFile(std::move(targetPath), &source)
+{
+}
+
+SafeOutputFile::SafeOutputFile(std::string targetPath)
+    : SafeOutputFile(std::move(targetPath), nullptr)
+{
+}
+
+SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
     : targetPath_(std::move(targetPath))
 {
     finalPath_ = resolveLinks(targetPath_, targetPath_);
 
     struct stat sourceInfo {};
-    const auto inspectSource = [&] { return ::fstat(source.descriptor(), &sourceInfo); };
-    if (checkedCall(Call::Inspect, source.path(), {}, inspectSource) != 0)
-        fail(errno, FileOperation::Inspect, source.path());
+    const auto inspectSource = [&] { return ::fstat(source->descriptor(), &sourceInfo); };
+    if (source && checkedCall(Call::Inspect, source->path(), {}, inspectSource) != 0)
+        fail(errno, FileOperation::Inspect, source->path());
     const auto isSource = [&](const struct stat& info) {
-        return info.st_dev == sourceInfo.st_dev && info.st_ino == sourceInfo.st_ino;
+        return source && info.st_dev == sourceInfo.st_dev && info.st_ino == sourceInfo.st_ino;
     };
 
     if (const int descriptor = descriptorNamedBy(finalPath_); descriptor >= 0) {
@@ -327,10 +345,12 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
         fd_ = checkedCall(Call::Create, targetPath_, temporaryPath_, [&] {
             return ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
-        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
-            const int error = errno;
-            pending::forget(temporaryPath_);
-            temporaryPath_.clear(); // not ours: never remove it
+        if (fd_ >= 0)
+            break;
+        const int error = errno;
+        pending::forget(temporaryPath_); // not ours: never remove it
+        if (error != EEXIST || attempt == 100) {
+            temporaryPath_.clear();
             discard();
             fail(error, FileOperation::Create, targetPath_);
         }

@@ -51,6 +51,8 @@ private:
 class SafeOutputFile final : public ByteSink {
 public:
     SafeOutputFile(std::string targetPath, const InputFile& source);
+    // A file written from no source (a report): nothing to refuse it as.
+    explicit SafeOutputFile(std::string targetPath);
     ~SafeOutputFile() override;
     SafeOutputFile(const SafeOutputFile&) = delete;
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
@@ -62,6 +64,7 @@ public:
     const std::string& temporaryPath() const { return temporaryPath_; }
 
 private:
+    SafeOutputFile(std::string targetPath, const InputFile* source);
     void openDevice();
     void openStream(int descriptor);
     void discard() noexcept;
@@ -93,9 +96,9 @@ inline constexpr const char* kStandardOutputName = "/dev/stdout";
 inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 
 // For command-line programs: an interrupt or termination request (SIGINT,
-// SIGTERM) that arrives while a target is being written first removes that
-// target's temporary file and then ends the program as the request asks. The
-// old target is untouched either way. Requests the program was started to
+// SIGTERM) that arrives while a target (and its report) is being written
+// first removes their temporary files and then ends the program as the
+// request asks. The old target is untouched either way. Requests the program was started to
 // ignore stay ignored. Call once, at start-up. On Windows the same holds for
 // Ctrl+C, Ctrl+Break and a closed console window.
 void removeTemporaryFileOnInterrupt();

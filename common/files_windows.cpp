@@ -440,29 +440,41 @@ Placement putInPlace(const std::wstring& temporary, const std::wstring& target, 
     return moveIntoPlace(temporary, target, shownName);
 }
 
-// The temporary file being written, for the console control handler that
-// removeTemporaryFileOnInterrupt() installs. The handler runs on a thread of
-// its own, hence the lock.
+// The temporary files being written (a target and its report), for the
+// console control handler that removeTemporaryFileOnInterrupt() installs.
+// The handler runs on a thread of its own, hence the lock.
 SRWLOCK pendingLock = SRWLOCK_INIT;
-HANDLE pendingTemporary = INVALID_HANDLE_VALUE;
+HANDLE pendingTemporaries[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
 
-void setPendingTemporary(HANDLE handle)
+// Puts `handle` in the place of `replaced` among the pending files.
+void replacePendingTemporary(HANDLE replaced, HANDLE handle)
 {
     AcquireSRWLockExclusive(&pendingLock);
-    pendingTemporary = handle;
+    for (HANDLE& pending : pendingTemporaries) {
+        if (pending == replaced) {
+            pending = handle;
+            break;
+        }
+    }
     ReleaseSRWLockExclusive(&pendingLock);
 }
 
-// Ctrl+C, Ctrl+Break or a closed console window: the temporary file is marked
-// for deletion, which the system carries out when the ending process closes
-// its handle. An open file without delete sharing cannot be removed by name.
+void addPendingTemporary(HANDLE handle) { replacePendingTemporary(INVALID_HANDLE_VALUE, handle); }
+void removePendingTemporary(HANDLE handle) { replacePendingTemporary(handle, INVALID_HANDLE_VALUE); }
+
+// Ctrl+C, Ctrl+Break or a closed console window: the temporary files are
+// marked for deletion, which the system carries out when the ending process
+// closes their handles. An open file without delete sharing cannot be
+// removed by name.
 BOOL WINAPI markTemporaryForDeletion(DWORD)
 {
     AcquireSRWLockExclusive(&pendingLock);
-    if (pendingTemporary != INVALID_HANDLE_VALUE) {
+    for (const HANDLE pending : pendingTemporaries) {
+        if (pending == INVALID_HANDLE_VALUE)
+            continue;
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(pendingTemporary, FileDispositionInfo, &disposition, sizeof disposition);
+        SetFileInformationByHandle(pending, FileDispositionInfo, &disposition, sizeof disposition);
     }
     ReleaseSRWLockExclusive(&pendingLock);
     return FALSE; // on to the default handler, which ends the process
@@ -522,15 +534,27 @@ void InputFile::close()
 }
 
 SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
+    : SafeOutputFile(std::move(targetPath), &source)
+{
+}
+
+SafeOutputFile::SafeOutputFile(std::string targetPath)
+    : SafeOutputFile(std::move(targetPath), nullptr)
+{
+}
+
+SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
     : targetPath_(std::move(targetPath))
 {
-    const HANDLE sourceHandle = handleOf(source.descriptor());
-    const bool sourceOnDisk = isOnDisk(sourceHandle);
+    // A report has no source; a source that is no file on disk (a pipe)
+    // cannot be the target.
+    const HANDLE sourceHandle = source ? handleOf(source->descriptor()) : INVALID_HANDLE_VALUE;
+    const bool sourceOnDisk = source && isOnDisk(sourceHandle);
     BY_HANDLE_FILE_INFORMATION sourceInfo{};
-    if (sourceOnDisk && !rawCall(Call::Inspect, source.path(), {}, FALSE, [&] {
+    if (sourceOnDisk && !rawCall(Call::Inspect, source->path(), {}, FALSE, [&] {
             return GetFileInformationByHandle(sourceHandle, &sourceInfo);
         }))
-        failWithLastError(FileOperation::Inspect, source.path());
+        failWithLastError(FileOperation::Inspect, source->path());
     const auto isSource
         = [&](const BY_HANDLE_FILE_INFORMATION& info) { return sourceOnDisk && sameFile(info, sourceInfo); };
 
@@ -597,7 +621,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile& source)
             failWithLastError(FileOperation::Create, targetPath_);
     }
     fd_ = storedHandle(handle);
-    setPendingTemporary(handle);
+    addPendingTemporary(handle);
     temporaryPath_ = narrow(temporary);
     finalPath_ = narrow(finalPath);
 }
@@ -635,8 +659,8 @@ SafeOutputFile::~SafeOutputFile()
 
 void SafeOutputFile::discard() noexcept
 {
-    if (!temporaryPath_.empty())
-        setPendingTemporary(INVALID_HANDLE_VALUE);
+    if (!temporaryPath_.empty() && fd_ != -1)
+        removePendingTemporary(handleOf(fd_));
     if (fd_ != -1) {
         CloseHandle(handleOf(fd_));
         fd_ = -1;
@@ -671,7 +695,7 @@ void SafeOutputFile::commit()
         // power cut could leave an empty file where the old table was.
         if (!rawCall(Call::Sync, targetPath_, {}, FALSE, [&] { return FlushFileBuffers(handle); }))
             failWithLastError(FileOperation::Write, targetPath_);
-        setPendingTemporary(INVALID_HANDLE_VALUE);
+        removePendingTemporary(handle);
     }
     fd_ = -1;
     if (!closeHandle(handle, targetPath_))
