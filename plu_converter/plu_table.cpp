@@ -2,7 +2,9 @@
 
 #include "files.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,8 @@
 
 namespace plu {
 namespace {
+
+using report::Kind;
 
 // A record as it lies in the reader's buffer.
 using Record = std::span<const unsigned char, kRecordSize>;
@@ -111,6 +115,7 @@ void writeBarcode(const Record& record, Line& line)
 }
 
 void writeRecordId(const Record& record, Line& line) { line.number(recordNumber(record)); }
+
 void writeTaxRate(const Record& record, Line& line) { line.number(kTaxRate.of(record)); }
 void writeDepartment(const Record&, Line& line) { line.byte('1'); }
 void writeUnit(const Record& record, Line& line) { line.number(kUnit.of(record) + 1); }
@@ -122,22 +127,79 @@ void writeLink(const Record& record, Line& line)
     line.number(packaging <= kHighestLinkedPackaging ? packaging : 0);
 }
 
+class RecordFindings;
+
 struct Column {
     std::string_view name;
     void (*write)(const Record&, Line&);
+    // What the column does not carry over one to one, told to the report;
+    // none where it carries the source's value as it is.
+    void (*check)(const Record&, RecordFindings&) = nullptr;
 };
+
+void checkPrice(const Record& record, RecordFindings& findings);
+void checkName(const Record& record, RecordFindings& findings);
+void checkBarcode(const Record& record, RecordFindings& findings);
+void countDepartment(const Record& record, RecordFindings& findings);
+void countUnit(const Record& record, RecordFindings& findings);
+void checkLink(const Record& record, RecordFindings& findings);
 
 constexpr std::array<Column, 9> kColumns{{
     {"Record_ID", writeRecordId},
-    {"plu_price", writePrice},
-    {"plu_name", writeName},
-    {"plu_barcode", writeBarcode},
+    {"plu_price", writePrice, checkPrice},
+    {"plu_name", writeName, checkName},
+    {"plu_barcode", writeBarcode, checkBarcode},
     {"plu_taxrate", writeTaxRate},
-    {"plu_dpt", writeDepartment},
-    {"plu_unit", writeUnit},
-    {"plu_link", writeLink},
+    {"plu_dpt", writeDepartment, countDepartment},
+    {"plu_unit", writeUnit, countUnit},
+    {"plu_link", writeLink, checkLink},
     {"plu_otherprice", writeOtherPrice},
 }};
+
+enum ColumnIndex : std::size_t { kRecordIdColumn, kPriceColumn, kNameColumn, kBarcodeColumn };
+
+// The parts of a record that the conversion never reads; data there is
+// not carried over.
+struct UnreadPart {
+    std::size_t offset;
+    std::size_t length;
+    unsigned mask; // the bits not read, of each of its bytes
+    std::string_view where;
+};
+
+constexpr UnreadPart kUnreadParts[] = {
+    {2, 1, 0xF0, "bajt 2, bity 7-4"},   {23, 1, 0x1F, "bajt 23, bity 4-0"}, {24, 1, 0x40, "bajt 24, bit 6"},
+    {25, 1, 0x0F, "bajt 25, bity 3-0"}, {30, 4, 0xFF, "bajty 30-33"},
+};
+
+// Every bit of a record is either read, by exactly one of the fields above,
+// or listed as not read: so the report misses no data a record can hold.
+constexpr bool everyBitReadOrListedOnce()
+{
+    std::array<unsigned, kRecordSize> seen{};
+    bool once = true;
+    const auto mark = [&](std::size_t offset, unsigned mask) {
+        once = once && (seen[offset] & mask) == 0;
+        seen[offset] |= mask;
+    };
+    mark(0, 0xFF); // the record number
+    mark(1, 0xFF);
+    for (const BitField& digit : kBarcodeDigits)
+        mark(digit.offset, digit.mask << digit.shift);
+    for (std::size_t i = kNameOffset; i < kNameOffset + kNameLength; ++i)
+        mark(i, 0xFF);
+    for (const BitField& field : {kUnit, kPackaging, kOtherPrice, kTaxRate})
+        mark(field.offset, field.mask << field.shift);
+    for (std::size_t i = kPriceOffset; i < kPriceOffset + 4; ++i)
+        mark(i, 0xFF);
+    for (const UnreadPart& part : kUnreadParts)
+        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
+            mark(i, part.mask);
+    for (const unsigned bits : seen)
+        once = once && bits == 0xFF;
+    return once;
+}
+static_assert(everyBitReadOrListedOnce(), "the layout tables cover every bit of a record once");
 
 Record recordAt(std::string_view bytes, std::size_t offset)
 {
@@ -165,12 +227,14 @@ std::uint64_t skipNonArticles(BufferedReader& in)
 
 // The next whole record, taken straight from the reader's buffer (a record
 // that two reads cut in two is joined there first); empty at the end, where
-// a last part of a record is dropped. It holds until the next record is read.
-std::optional<Record> nextRecord(BufferedReader& in)
+// a last part of a record is dropped: `partial` then shows its bytes. Both
+// hold until the next record is read.
+std::optional<Record> nextRecord(BufferedReader& in, std::string_view& partial)
 {
     const std::string_view ahead = in.ahead(kRecordSize);
     if (ahead.size() < kRecordSize) {
         in.skip(ahead.size());
+        partial = ahead;
         return std::nullopt;
     }
     in.skip(kRecordSize);
@@ -186,58 +250,320 @@ void writeHeader(BufferedWriter& out)
     out.write("\r\n");
 }
 
-void writeRecordLine(const Record& record, BufferedWriter& out)
+// The table line of a record, CR LF included.
+void buildRecordLine(const Record& record, Line& line)
 {
-    Line line;
     for (const Column& column : kColumns) {
         column.write(record, line);
         line.byte('\t');
     }
     line.byte('\r');
     line.byte('\n');
-    out.write(line.text());
+}
+
+// Field `index` of a table line.
+std::string_view fieldOf(std::string_view line, std::size_t index)
+{
+    for (std::size_t i = 0; i < index; ++i)
+        line.remove_prefix(line.find('\t') + 1);
+    return line.substr(0, line.find('\t'));
+}
+
+// A record as the report names it: its place, its number and its name as
+// the table holds it (or would hold it).
+class NamedRecord {
+public:
+    NamedRecord(const Record& record, std::uint64_t index)
+    {
+        number_.number(recordNumber(record));
+        writeName(record, name_);
+        ref_ = {.type = report::RecordType::Article,
+                .record = index,
+                .byte = index * kRecordSize,
+                .line = report::kNowhere,
+                .number = number_.text(),
+                .name = name_.text()};
+    }
+    const report::RecordRef& ref() const { return ref_; }
+
+private:
+    Line number_;
+    Line name_;
+    report::RecordRef ref_;
+};
+
+// The report's part of one conversion: each record checked against the
+// layout tables as the conversion passes it, and what the collision checks
+// need kept until the end.
+class PluFindings {
+public:
+    explicit PluFindings(report::FindingSink& sink)
+        : sink_(sink)
+    {
+    }
+
+    void add(Kind kind, const report::RecordRef& record, std::string_view source = {},
+             std::string_view target = {})
+    {
+        sink_.add({.kind = kind, .record = record, .source = source, .target = target});
+    }
+    void count(Kind kind) { sink_.count(kind); }
+
+    // A record written as `line`: what its columns and the parts of it that
+    // are not read lose, and its values for the collision checks.
+    void converted(const Record& record, std::uint64_t index, std::string_view line);
+
+    // A record read and not written: above 1980, or after a break in the
+    // numbering. One that holds nothing but its number loses nothing.
+    void notConverted(Kind kind, const Record& record, std::uint64_t index)
+    {
+        const bool empty = std::all_of(record.begin() + 2, record.end(), [](unsigned char b) { return b == 0; });
+        if (empty)
+            count(Kind::PluEmptyNotConverted);
+        else
+            add(kind, NamedRecord(record, index).ref());
+    }
+
+    void sequenceBreak(const Record& record, std::uint64_t index, std::uint16_t previousNumber)
+    {
+        report::Text source;
+        source.add("numer ").number(recordNumber(record)).add(" po ").number(previousNumber);
+        add(Kind::PluSequenceBreak, NamedRecord(record, index).ref(), source.view());
+    }
+
+    void partialRecord(std::string_view bytes, std::uint64_t index)
+    {
+        report::RecordRef place;
+        place.record = index;
+        place.byte = index * kRecordSize;
+        sink_.add({.kind = Kind::PluPartialRecord,
+                   .record = place,
+                   .source = bytes,
+                   .target = {},
+                   .count = bytes.size()});
+    }
+
+    // The values that two records or more hold in the table.
+    void reportCollisions()
+    {
+        barcodes_.report(store_, sink_);
+        numbers_.report(store_, sink_);
+        names_.report(store_, sink_);
+    }
+
+private:
+    void checkUnreadParts(const Record& record, const report::RecordRef& ref);
+
+    // An all-zero barcode is no barcode; names compare without the spaces
+    // at their end.
+    static std::string_view barcodeOf(const report::RecordRef&, std::string_view barcode) { return barcode; }
+    static std::string_view numberOf(const report::RecordRef& record, std::string_view) { return record.number; }
+    static std::string_view nameOf(const report::RecordRef& record, std::string_view)
+    {
+        return report::trimmedRight(record.name);
+    }
+
+    report::FindingSink& sink_;
+    report::RecordStore store_;
+    report::CollisionIndex barcodes_{Kind::PluBarcodeCollision, barcodeOf};
+    report::CollisionIndex numbers_{Kind::PluNumberCollision, numberOf};
+    report::CollisionIndex names_{Kind::PluNameCollision, nameOf};
+};
+
+// The findings of the one record being written, for the column checks.
+class RecordFindings {
+public:
+    RecordFindings(PluFindings& findings, const report::RecordRef& record)
+        : findings_(findings)
+        , record_(record)
+    {
+    }
+    void add(Kind kind, std::string_view source, std::string_view target)
+    {
+        findings_.add(kind, record_, source, target);
+    }
+    void count(Kind kind) { findings_.count(kind); }
+
+private:
+    PluFindings& findings_;
+    const report::RecordRef& record_;
+};
+
+void PluFindings::converted(const Record& record, std::uint64_t index, std::string_view line)
+{
+    const report::RecordRef ref{.type = report::RecordType::Article,
+                                .record = index,
+                                .byte = index * kRecordSize,
+                                .line = report::kNowhere,
+                                .number = fieldOf(line, kRecordIdColumn),
+                                .name = fieldOf(line, kNameColumn)};
+    RecordFindings findings(*this, ref);
+    for (const Column& column : kColumns)
+        if (column.check)
+            column.check(record, findings);
+    checkUnreadParts(record, ref);
+
+    const std::string_view barcode = fieldOf(line, kBarcodeColumn);
+    const bool noBarcode = barcode.find_first_not_of('0') == std::string_view::npos;
+    const std::string_view extra = noBarcode ? std::string_view{} : barcode;
+    const report::RecordStore::Id id = store_.add(ref, extra);
+    barcodes_.add(ref, extra, id);
+    numbers_.add(ref, extra, id);
+    names_.add(ref, extra, id);
+}
+
+void PluFindings::checkUnreadParts(const Record& record, const report::RecordRef& ref)
+{
+    report::Text found;
+    for (const UnreadPart& part : kUnreadParts) {
+        const auto bitsOf = [&](std::size_t i) { return (record[i] & part.mask) >> std::countr_zero(part.mask); };
+        bool held = false;
+        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
+            held = held || bitsOf(i) != 0;
+        if (!held)
+            continue;
+        if (!found.view().empty())
+            found.add("; ");
+        found.add(part.where).add(':');
+        const int digits = (std::popcount(part.mask) + 3) / 4;
+        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
+            found.add(' ').hex(bitsOf(i), digits);
+    }
+    if (!found.view().empty())
+        add(Kind::PluUnreadData, ref, found.view());
+}
+
+// A negative price is written with a minus sign; whether the ORVA-R7's
+// program takes one is not known.
+void checkPrice(const Record& record, RecordFindings& findings)
+{
+    if (price(record) >= 0)
+        return;
+    report::Text hundredths;
+    hundredths.number(price(record));
+    Line written;
+    writePrice(record, written);
+    findings.add(Kind::PluNegativePrice, hundredths.view(), written.text());
+}
+
+void checkName(const Record& record, RecordFindings& findings)
+{
+    const auto splits = [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r'; };
+    const auto name = record.subspan(kNameOffset, kNameLength);
+    if (std::none_of(name.begin(), name.end(), splits))
+        return;
+    Line held;
+    for (const unsigned char c : name)
+        if (c != 0)
+            held.byte(static_cast<char>(c));
+    Line written;
+    writeName(record, written);
+    findings.add(Kind::PluNameControl, held.text(), written.text());
+}
+
+// The source's nibbles in hex, beside the characters written for them.
+void checkBarcode(const Record& record, RecordFindings& findings)
+{
+    if (std::all_of(kBarcodeDigits.begin(), kBarcodeDigits.end(),
+                    [&](const BitField& digit) { return digit.of(record) <= 9; }))
+        return;
+    report::Text nibbles;
+    for (const BitField& digit : kBarcodeDigits)
+        nibbles.hex(digit.of(record), 1);
+    Line written;
+    writeBarcode(record, written);
+    findings.add(Kind::PluBarcodeNotDigit, nibbles.view(), written.text());
+}
+
+void countDepartment(const Record&, RecordFindings& findings) { findings.count(Kind::PluDepartmentOne); }
+void countUnit(const Record&, RecordFindings& findings) { findings.count(Kind::PluUnitFromOne); }
+
+void checkLink(const Record& record, RecordFindings& findings)
+{
+    const unsigned packaging = kPackaging.of(record);
+    if (packaging <= kHighestLinkedPackaging)
+        return;
+    report::Text held;
+    held.number(packaging);
+    findings.add(Kind::PluLinkDropped, held.view(), "0");
+}
+
+// After a break in the numbering the conversion reads no further; for the
+// report the rest is read, so that every record left out is named.
+void readOn(BufferedReader& in, PluFindings& findings, std::uint64_t index)
+{
+    std::string_view partial;
+    for (; const std::optional<Record> record = nextRecord(in, partial); ++index)
+        findings.notConverted(Kind::PluAfterBreak, *record, index);
+    if (!partial.empty())
+        findings.partialRecord(partial, index);
 }
 
 } // namespace
 
-ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice)
+ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice,
+                                  report::FindingSink* findingSink)
 {
     BufferedReader in(source);
     BufferedWriter out(target);
     ConversionSummary summary;
+    std::optional<PluFindings> findings;
+    if (findingSink)
+        findings.emplace(*findingSink);
     std::uint16_t previousNumber = 0;
 
     writeHeader(out);
     while (!summary.stoppedOutOfSequence) {
-        const std::optional<Record> next = nextRecord(in);
-        if (!next)
+        const std::uint64_t index = summary.articlesWritten + summary.recordsSkipped;
+        std::string_view partial;
+        const std::optional<Record> next = nextRecord(in, partial);
+        if (!next) {
+            if (findings && !partial.empty())
+                findings->partialRecord(partial, index);
             break;
+        }
         const Record record = *next;
         const std::uint16_t number = recordNumber(record);
         if (number > kHighestArticleNumber) {
-            summary.recordsSkipped += 1 + skipNonArticles(in);
+            if (findings) { // each one is looked at
+                findings->notConverted(Kind::PluAbove1980, record, index);
+                ++summary.recordsSkipped;
+            } else {
+                summary.recordsSkipped += 1 + skipNonArticles(in);
+            }
             continue;
         }
         if (static_cast<std::uint16_t>(number - previousNumber) != 1) {
             summary.stoppedOutOfSequence = true;
-            summary.sequenceBreak = {summary.articlesWritten + summary.recordsSkipped, number, previousNumber};
+            summary.sequenceBreak = {index, number, previousNumber};
             if (notice)
                 notice(kSequenceMessage);
+            if (findings)
+                findings->sequenceBreak(record, index, previousNumber);
         }
         previousNumber = number;
-        writeRecordLine(record, out);
+        Line line;
+        buildRecordLine(record, line);
+        out.write(line.text());
         ++summary.articlesWritten;
+        if (findings)
+            findings->converted(record, index, line.text());
+    }
+    if (findings) {
+        if (summary.stoppedOutOfSequence)
+            readOn(in, *findings, summary.articlesWritten + summary.recordsSkipped);
+        findings->reportCollisions();
     }
     out.flush();
     return summary;
 }
 
 ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
-                                 const SequenceNotice& notice)
+                                 const SequenceNotice& notice, report::FindingSink* findings)
 {
     InputFile source(sourcePath);
     SafeOutputFile target(targetPath, source);
-    const ConversionSummary summary = convertPluTable(source, target, notice);
+    const ConversionSummary summary = convertPluTable(source, target, notice, findings);
     source.close();
     target.commit();
     return summary;

@@ -2,6 +2,7 @@
 // (tab-separated text with a header line). Standard library only.
 #pragma once
 
+#include "report.h"
 #include "streams.h"
 
 #include <cstdint>
@@ -38,11 +39,17 @@ using SequenceNotice = std::function<void(std::string_view message)>;
 
 // Converts records from `source` until its end or the first record out of
 // sequence; writes the header and one line per accepted record to `target`.
-ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice);
+//
+// Given `findings`, the same pass tells it what the table does not carry
+// over one to one; it then reads on after a break in the numbering (writing
+// nothing more) so that every record left out is named. The table is the
+// same either way.
+ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice,
+                                  report::FindingSink* findings = nullptr);
 
 // The same from the file `sourcePath` into the file `targetPath`, which is
 // replaced only when the whole table was written. Throws IoError.
 ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
-                                 const SequenceNotice& notice);
+                                 const SequenceNotice& notice, report::FindingSink* findings = nullptr);
 
 } // namespace plu
