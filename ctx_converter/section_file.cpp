@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,8 @@
 
 namespace ctx {
 namespace {
+
+using report::Kind;
 
 constexpr int kLineFeed = 10;
 constexpr int kCarriageReturn = 13;
@@ -80,12 +83,14 @@ std::size_t firstLineStop(std::string_view bytes)
 // The Dorin-K61 file as lines of bytes.
 //
 // It keeps the section line, which decides which section is entered (its
-// first line at first, later the line that ended a section).
+// first line at first, later the line that ended a section), and counts
+// the lines it has passed, for the report.
 class SectionReader {
 public:
     explicit SectionReader(ByteSource& source)
         : in_(source)
     {
+        sectionLinePresent_ = !atEnd();
         sectionLine_.assign(line().substr(0, kSectionLineLength));
         skipLine();
     }
@@ -95,6 +100,7 @@ public:
     {
         return std::string_view(sectionLine_).substr(0, kTagLength) == tag;
     }
+    void enterSection() { sectionLineUsed_ = true; }
 
     // True when no character is left or the next one is Ctrl-Z.
     bool atEnd()
@@ -102,6 +108,8 @@ public:
         const int c = in_.peek();
         return c < 0 || c == kEndOfFile;
     }
+    // True when no character is left, not even a Ctrl-Z.
+    bool atEndOfData() { return in_.peek() < 0; }
 
     // The current line up to its end, Ctrl-Z or the end of the data, but at
     // most kLineWindow characters: more than any field reaches, so its fields
@@ -114,11 +122,15 @@ public:
     }
 
     // Takes the current line and its end (CR LF is one); stops before Ctrl-Z.
-    void skipLine()
+    // `onRest` sees, piece by piece, what a line longer than the window
+    // holds past it.
+    template <typename OnRest>
+    void skipLine(OnRest&& onRest)
     {
         in_.skip(line_.size());
         while (line_.size() == kLineWindow) { // the line may go on past the window
             line();
+            onRest(line_);
             in_.skip(line_.size());
         }
         line_ = {};
@@ -128,19 +140,55 @@ public:
         in_.get();
         if (c == kCarriageReturn && in_.peek() == kLineFeed)
             in_.get();
+        ++lineEnds_;
+    }
+    void skipLine()
+    {
+        skipLine([](std::string_view) {});
     }
 
     // The current line, 120 characters at most, becomes the section line.
     void takeSectionLine()
     {
         sectionLine_.assign(line_.substr(0, kSectionLineLength));
+        sectionLineNumber_ = lineNumber();
+        sectionLinePresent_ = true;
+        sectionLineUsed_ = false;
         skipLine();
+    }
+
+    // For the report: the number of the line being read, from 1.
+    std::uint64_t lineNumber() const { return lineEnds_ + 1; }
+    // A section line that opened no section: where the reading stopped.
+    bool sectionLineLeftOver() const { return sectionLinePresent_ && !sectionLineUsed_; }
+    std::string_view sectionLine() const { return sectionLine_; }
+    std::uint64_t sectionLineNumber() const { return sectionLineNumber_; }
+
+    // At a Ctrl-Z: takes it and what follows it, up to the end of the data,
+    // and says how many bytes followed it, whether any of them was other
+    // than Ctrl-Z, and the first `shown` of them. For the report only.
+    std::uint64_t readPastEnd(std::string& start, std::size_t shown, bool& onlyEndMarks)
+    {
+        in_.get();
+        std::uint64_t bytes = 0;
+        onlyEndMarks = true;
+        for (std::string_view ahead; !(ahead = in_.ahead(kLineWindow)).empty(); in_.skip(ahead.size())) {
+            if (start.size() < shown)
+                start.append(ahead.substr(0, shown - start.size()));
+            onlyEndMarks = onlyEndMarks && ahead.find_first_not_of(static_cast<char>(kEndOfFile)) == ahead.npos;
+            bytes += ahead.size();
+        }
+        return bytes;
     }
 
 private:
     BufferedReader in_;
     std::string sectionLine_;
     std::string_view line_;
+    std::uint64_t lineEnds_ = 0;
+    std::uint64_t sectionLineNumber_ = 1;
+    bool sectionLinePresent_ = false;
+    bool sectionLineUsed_ = false;
 };
 
 // What becomes of a source field in the target line.
@@ -254,6 +302,12 @@ struct Section {
     std::span<const Field> layout;             // the first field is the line prefix
     std::span<const ShortText> endingPrefixes; // none: the section ends with the file
     std::uint64_t ConversionSummary::*linesWritten;
+    // For the report: what a record is, how many source columns its number
+    // takes (its separator not counted), and the kinds of its collisions.
+    report::RecordType type;
+    std::size_t numberWidth;
+    report::Kind numberCollision;
+    std::optional<report::Kind> nameCollision; // none: the record has no name
 };
 
 // In the order in which they are looked for, once each.
@@ -261,14 +315,20 @@ constexpr Section kSections[] = {
     {"[Grupy",
      "[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;LDW=38,13;LDI=52,9;"
      "LOW=62,13;LOI=76,9;",
-     kGroupLayout, kGroupEnds, &ConversionSummary::groups},
+     kGroupLayout, kGroupEnds, &ConversionSummary::groups, report::RecordType::Group, 2,
+     report::Kind::GroupNumberCollision, report::Kind::GroupNameCollision},
     {"[Kody]", "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;",
-     kCodeLayout, kCodeEnds, &ConversionSummary::codes},
+     kCodeLayout, kCodeEnds, &ConversionSummary::codes, report::RecordType::Code, 16,
+     report::Kind::CodeNumberCollision, report::Kind::CodeNameCollision},
     {"[Kaucj",
      "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;",
      kDepositLayout,
      {},
-     &ConversionSummary::deposits},
+     &ConversionSummary::deposits,
+     report::RecordType::Deposit,
+     2,
+     report::Kind::DepositNumberCollision,
+     std::nullopt},
 };
 
 static_assert(std::all_of(std::begin(kSections), std::end(kSections),
@@ -385,24 +445,34 @@ private:
 // line feed, carriage return or Ctrl-Z, which would break the target's lines
 // or end it for its reader; those stay as they are. A field too short to hold
 // the character gives the comma alone.
+char limitFor(char held)
+{
+    const auto c = static_cast<unsigned char>(held);
+    const unsigned raised = c < '8' ? c + 1u : c;
+    const bool breaksLines = raised == kLineFeed || raised == kCarriageReturn || raised == kEndOfFile;
+    return static_cast<char>(breaksLines ? c : raised);
+}
+
 void writeLimit(std::string_view field, TargetLine& out)
 {
-    if (field.size() >= 2) {
-        const auto c = static_cast<unsigned char>(field[1]);
-        const unsigned raised = c < '8' ? c + 1u : c;
-        const bool breaksLines = raised == kLineFeed || raised == kCarriageReturn || raised == kEndOfFile;
-        out.put(static_cast<char>(breaksLines ? c : raised));
-    }
+    if (field.size() >= 2)
+        out.put(limitFor(field[1]));
     out.put(',');
 }
 
-std::string_view priceTypeFor(std::string_view code)
+const PriceType* knownPriceType(std::string_view code)
 {
     const ShortText packed(code);
     for (const PriceType& type : kPriceTypes)
         if (packed == type.k61)
-            return type.k63;
-    return kUnknownPriceType;
+            return &type;
+    return nullptr;
+}
+
+std::string_view priceTypeFor(std::string_view code)
+{
+    const PriceType* type = knownPriceType(code);
+    return type ? type->k63 : kUnknownPriceType;
 }
 
 // A template on the field, so that the choice below is made when compiling.
@@ -483,10 +553,391 @@ void writeFields(std::string_view line, TargetLine& target, std::index_sequence<
         (writeFieldOf<kSection, false, kField>(line, target), ...);
 }
 
-// Writes one target line per record line until the file ends or a line
-// prefix ends the section; that line then becomes the section line.
+// ---------------------------------------------------------------------------
+// The report: each record line checked against its layout, as the
+// conversion passes it.
+
+// Whether a dropped piece of a line holds data: anything but the spaces,
+// zeros, full stops and commas of an empty field.
+bool holdsData(std::string_view text)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        const __m128i block = loadBlock(text.data() + at);
+        const __m128i empty = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('0'))),
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('.')), _mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+        if (_mm_movemask_epi8(empty) != 0xFFFF)
+            return true;
+    }
+#endif
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                       [](char c) { return c != ' ' && c != '0' && c != '.' && c != ','; });
+}
+
+// A field's value without its separator, the comma in its last column.
+std::string_view withoutSeparator(std::string_view field, std::size_t width)
+{
+    return field.size() == width && field.back() == ',' ? field.substr(0, width - 1) : field;
+}
+
+// Whether what a field loses past its first `count` characters holds more
+// than spaces and the field's separator.
+bool cutLoses(std::string_view field, std::size_t count, std::size_t width)
+{
+    const std::string_view lost = withoutSeparator(field, width).substr(std::min(count, field.size()));
+    return std::any_of(lost.begin(), lost.end(), [](char c) { return c != ' '; });
+}
+
+// The characters the target takes from a record line: up to the last one
+// of the last field it carries.
+constexpr std::size_t takenWidth(std::span<const Field> layout)
+{
+    const std::size_t last = carriedFields(layout) - 1;
+    return offsetOf(layout, last) + (layout[last].keep == Keep::First ? layout[last].count : layout[last].width);
+}
+
+constexpr std::size_t layoutWidth(std::span<const Field> layout) { return offsetOf(layout, layout.size()); }
+
+// The field whose first characters are the record's name; layout.size()
+// where it has none.
+constexpr std::size_t nameField(std::span<const Field> layout)
+{
+    return static_cast<std::size_t>(
+        std::find_if(layout.begin(), layout.end(), [](const Field& field) { return field.keep == Keep::Name; })
+        - layout.begin());
+}
+
+// At most this much of a line is quoted in a finding.
+constexpr std::size_t kShownLength = 60;
+
+// What a record line longer than the line window holds past it.
+struct LineRest {
+    std::uint64_t length = 0;
+    bool holdsData = false;
+};
+
+// "kol. 88-89" or "kol. 101": source columns, counted from 1.
+void addColumns(report::Text& text, std::size_t offset, std::size_t width)
+{
+    text.add("kol. ").number(static_cast<std::int64_t>(offset + 1));
+    if (width > 1)
+        text.add('-').number(static_cast<std::int64_t>(offset + width));
+}
+
+// The number and name as the target holds them, compared for collisions:
+// the number without the columns the layout drops, the name cut as the
+// layout cuts it, both without the spaces at their end.
+template <std::size_t kDropped>
+std::string_view targetNumberOf(const report::RecordRef& record, std::string_view)
+{
+    return report::trimmedRight(record.number.substr(std::min(kDropped, record.number.size())));
+}
+
+template <std::size_t kKept>
+std::string_view targetNameOf(const report::RecordRef& record, std::string_view)
+{
+    return report::trimmedRight(record.name.substr(0, kKept));
+}
+
+// The columns at the start of a record's number that the target drops.
+constexpr std::size_t droppedNumberColumns(const Section& section)
+{
+    const Field& prefix = section.layout.front();
+    return prefix.keep == Keep::AllButFirst ? prefix.count : 0;
+}
+
 template <std::size_t kSection>
-void convertRecords(SectionReader& in, BufferedWriter& out, std::uint64_t& linesWritten)
+constexpr std::size_t nameCharactersKept()
+{
+    constexpr std::span<const Field> layout = kSections[kSection].layout;
+    if constexpr (nameField(layout) < layout.size())
+        return layout[nameField(layout)].count;
+    else
+        return 0;
+}
+
+class SectionFindings {
+public:
+    explicit SectionFindings(report::FindingSink& sink)
+        : sink_(sink)
+    {
+        makeIndexes(std::make_index_sequence<std::size(kSections)>());
+    }
+
+    // One record line of section kSection, read as `line` (the window of
+    // it) at line number `lineNumber`.
+    template <std::size_t kSection>
+    void record(std::string_view line, std::uint64_t lineNumber, const LineRest& rest);
+
+    // What follows where the reading stopped: the lines no section reads,
+    // and the bytes after a Ctrl-Z.
+    void readOn(SectionReader& in);
+
+    void reportCollisions()
+    {
+        for (std::size_t section = 0; section < std::size(kSections); ++section) {
+            numbers_[section]->report(store_, sink_);
+            if (names_[section])
+                names_[section]->report(store_, sink_);
+        }
+    }
+
+private:
+    template <std::size_t... kSection>
+    void makeIndexes(std::index_sequence<kSection...>)
+    {
+        (numbers_[kSection].emplace(kSections[kSection].numberCollision,
+                                    targetNumberOf<droppedNumberColumns(kSections[kSection])>),
+         ...);
+        (makeNameIndex<kSection>(), ...);
+    }
+    template <std::size_t kSection>
+    void makeNameIndex()
+    {
+        if constexpr (kSections[kSection].nameCollision)
+            names_[kSection].emplace(*kSections[kSection].nameCollision,
+                                     targetNameOf<nameCharactersKept<kSection>()>);
+    }
+
+    void add(Kind kind, const report::RecordRef& record, std::string_view source = {},
+             std::string_view target = {}, std::uint64_t count = report::kNowhere)
+    {
+        sink_.add({.kind = kind, .record = record, .source = source, .target = target, .count = count});
+    }
+
+    template <std::size_t kSection>
+    static report::RecordRef recordOf(std::string_view line, std::uint64_t lineNumber);
+
+    template <std::size_t kSection, std::size_t... kField>
+    void checkFields(std::string_view line, const report::RecordRef& record, std::index_sequence<kField...>)
+    {
+        (checkField<kSection, kField>(line, record), ...);
+    }
+
+    template <std::size_t kSection, std::size_t kIndex>
+    void checkField(std::string_view line, const report::RecordRef& record);
+
+    template <std::size_t kSection>
+    void checkDroppedFields(std::string_view line, const report::RecordRef& record, const LineRest& rest);
+
+    template <std::size_t kSection>
+    void keepForCollisions(const report::RecordRef& record)
+    {
+        if (record.number.empty() && record.name.empty())
+            return;
+        const report::RecordStore::Id id = store_.add(record);
+        numbers_[kSection]->add(record, {}, id);
+        if constexpr (kSections[kSection].nameCollision)
+            names_[kSection]->add(record, {}, id);
+    }
+
+    void skippedLines(std::uint64_t lineNumber, std::string_view firstLine, std::uint64_t lines)
+    {
+        report::RecordRef place;
+        place.line = lineNumber;
+        add(Kind::SkippedLines, place, firstLine, {}, lines);
+    }
+
+    report::FindingSink& sink_;
+    report::RecordStore store_;
+    std::array<std::optional<report::CollisionIndex>, std::size(kSections)> numbers_;
+    std::array<std::optional<report::CollisionIndex>, std::size(kSections)> names_;
+};
+
+template <std::size_t kSection>
+report::RecordRef SectionFindings::recordOf(std::string_view line, std::uint64_t lineNumber)
+{
+    constexpr const Section& section = kSections[kSection];
+    report::RecordRef record;
+    record.type = section.type;
+    record.line = lineNumber;
+    record.number = line.substr(0, section.numberWidth);
+    constexpr std::size_t name = nameField(section.layout);
+    if constexpr (name < section.layout.size()) {
+        constexpr std::size_t width = section.layout[name].width;
+        record.name
+            = report::trimmedRight(withoutSeparator(fieldAt(line, offsetOf(section.layout, name), width), width));
+    }
+    return record;
+}
+
+template <std::size_t kSection>
+void SectionFindings::record(std::string_view line, std::uint64_t lineNumber, const LineRest& rest)
+{
+    constexpr std::span<const Field> layout = kSections[kSection].layout;
+    const report::RecordRef record = recordOf<kSection>(line, lineNumber);
+    // A line that opens a section here is no record; what its fields
+    // became says nothing more.
+    if (!line.empty() && line.front() == '[') {
+        add(Kind::SectionLineAsRecord, record, line.substr(0, kShownLength));
+        return;
+    }
+    constexpr std::size_t kTaken = takenWidth(layout);
+    if (line.size() < kTaken)
+        add(Kind::ShortLine, record, {}, {}, line.size());
+    checkFields<kSection>(line, record, std::make_index_sequence<carriedFields(layout)>());
+    checkDroppedFields<kSection>(line, record, rest);
+    keepForCollisions<kSection>(record);
+}
+
+// What the field's Keep does to it, where that is no copy of it as it is.
+// A field that the line cuts short is left to the short line's finding
+// where its check would only see that.
+template <std::size_t kSection, std::size_t kIndex>
+void SectionFindings::checkField(std::string_view line, const report::RecordRef& record)
+{
+    constexpr std::span<const Field> layout = kSections[kSection].layout;
+    constexpr Field field = layout[kIndex];
+    constexpr std::size_t offset = offsetOf(layout, kIndex);
+    const std::string_view value = fieldAt(line, offset, field.width);
+    switch (field.keep) {
+    case Keep::All:
+    case Keep::Nothing: break;
+    case Keep::First:
+        if (cutLoses(value, field.count, field.width)) {
+            report::Text held;
+            addColumns(held, offset, field.width);
+            held.add(": ").add(value);
+            add(Kind::FieldCut, record, held.view(), value.substr(0, field.count));
+        }
+        break;
+    case Keep::AllButFirst: {
+        const std::string_view dropped = value.substr(0, std::min(field.count, value.size()));
+        if (std::all_of(dropped.begin(), dropped.end(), [](char c) { return c == '0' || c == ' '; })) {
+            if (!dropped.empty())
+                sink_.count(Kind::CodeNumberZeros);
+        } else {
+            add(Kind::CodeNumberCut, record, record.number, record.number.substr(dropped.size()));
+        }
+        break;
+    }
+    case Keep::Name:
+        if (cutLoses(value, field.count, field.width))
+            add(Kind::NameCut, record, record.name, report::trimmedRight(value.substr(0, field.count)));
+        break;
+    case Keep::Limit: {
+        if (value.size() < 2)
+            break;
+        const bool digit = (value[0] == ' ' || value[0] == '0') && value[1] >= '0' && value[1] <= '7'
+            && (value.size() < 3 || value[2] == ',' || value[2] == ' ');
+        if (digit) {
+            sink_.count(Kind::LimitRaised);
+        } else {
+            const char written[] = {limitFor(value[1]), ','};
+            add(Kind::LimitNotDigit, record, value, {written, sizeof written});
+        }
+        break;
+    }
+    case Keep::PriceType:
+        if (value.size() < field.width)
+            break;
+        if (knownPriceType(value))
+            sink_.count(Kind::PriceTypeTranslated);
+        else
+            add(Kind::PriceTypeUnknown, record, value, kUnknownPriceType);
+        break;
+    }
+}
+
+// One finding per record for the fields the Dorin-K63 has no place for and
+// the surplus past the layout, naming those that hold data.
+template <std::size_t kSection>
+void SectionFindings::checkDroppedFields(std::string_view line, const report::RecordRef& record,
+                                         const LineRest& rest)
+{
+    constexpr std::span<const Field> layout = kSections[kSection].layout;
+    constexpr std::size_t firstDropped = carriedFields(layout);
+    constexpr std::size_t from = offsetOf(layout, firstDropped);
+    if (!holdsData(line.substr(std::min(from, line.size()))) && !rest.holdsData)
+        return;
+    report::Text found;
+    const auto note = [&](std::size_t offset, std::size_t width, std::string_view piece) {
+        if (!found.view().empty())
+            found.add("; ");
+        addColumns(found, offset, width);
+        found.add(": ").add(piece);
+    };
+    for (std::size_t i = firstDropped; i < layout.size(); ++i) {
+        const std::string_view piece = fieldAt(line, offsetOf(layout, i), layout[i].width);
+        if (holdsData(piece))
+            note(offsetOf(layout, i), layout[i].width, piece);
+    }
+    constexpr std::size_t width = layoutWidth(layout);
+    const std::string_view surplus = line.substr(std::min(width, line.size()));
+    if (holdsData(surplus) || rest.holdsData) {
+        const std::size_t length = surplus.size() + rest.length;
+        note(width, length, surplus.substr(0, kShownLength));
+        if (length > kShownLength)
+            found.add("...");
+    }
+    add(Kind::DroppedFieldData, record, found.view());
+}
+
+void SectionFindings::readOn(SectionReader& in)
+{
+    std::string firstLine;
+    std::uint64_t start = 0;
+    std::uint64_t lines = 0;
+    if (in.sectionLineLeftOver()) {
+        firstLine.assign(in.sectionLine().substr(0, kShownLength));
+        start = in.sectionLineNumber();
+        lines = 1;
+    }
+    // A line that looks like a section line starts a block of its own.
+    while (!in.atEnd()) {
+        const std::string_view line = in.line();
+        if (lines == 0 || (!line.empty() && line.front() == '[')) {
+            if (lines > 0)
+                skippedLines(start, firstLine, lines);
+            firstLine.assign(line.substr(0, kShownLength));
+            start = in.lineNumber();
+            lines = 0;
+        }
+        ++lines;
+        in.skipLine();
+    }
+    if (lines > 0)
+        skippedLines(start, firstLine, lines);
+
+    if (in.atEndOfData())
+        return;
+    std::string after;
+    bool onlyEndMarks = true;
+    report::RecordRef place;
+    place.line = in.lineNumber();
+    const std::uint64_t bytes = in.readPastEnd(after, kShownLength, onlyEndMarks);
+    if (!onlyEndMarks)
+        add(Kind::AfterEndOfFile, place, after, {}, bytes);
+}
+
+// Checks a record line for the report, then skips it. A line longer than
+// the window is copied first, since skipping it reads on over the view.
+template <std::size_t kSection>
+void checkAndSkip(SectionReader& in, std::string_view line, SectionFindings& findings)
+{
+    const std::uint64_t lineNumber = in.lineNumber();
+    if (line.size() < kLineWindow) {
+        findings.record<kSection>(line, lineNumber, {});
+        in.skipLine();
+        return;
+    }
+    std::array<char, kLineWindow> window;
+    std::copy(line.begin(), line.end(), window.begin());
+    LineRest rest;
+    in.skipLine([&](std::string_view piece) {
+        rest.length += piece.size();
+        rest.holdsData = rest.holdsData || holdsData(piece);
+    });
+    findings.record<kSection>({window.data(), window.size()}, lineNumber, rest);
+}
+
+// Writes one target line per record line until the file ends or a line
+// prefix ends the section; that line then becomes the section line. With
+// kReport, each record line is also checked for the report.
+template <std::size_t kSection, bool kReport>
+void convertRecords(SectionReader& in, BufferedWriter& out, std::uint64_t& linesWritten, SectionFindings* findings)
 {
     constexpr const Section& section = kSections[kSection];
     while (!in.atEnd()) {
@@ -499,29 +950,33 @@ void convertRecords(SectionReader& in, BufferedWriter& out, std::uint64_t& lines
         writeFields<kSection>(line, target, std::make_index_sequence<carriedFields(section.layout)>());
         target.write("\r\n");
         target.finish();
-        in.skipLine();
+        if constexpr (kReport)
+            checkAndSkip<kSection>(in, line, *findings);
+        else
+            in.skipLine();
         ++linesWritten;
     }
 }
 
 // The section's header line and its records, when the section line opens it.
-template <std::size_t kSection>
-void convertSection(SectionReader& in, BufferedWriter& out, ConversionSummary& summary)
+template <std::size_t kSection, bool kReport>
+void convertSection(SectionReader& in, BufferedWriter& out, ConversionSummary& summary, SectionFindings* findings)
 {
     constexpr const Section& section = kSections[kSection];
     if (!in.sectionLineOpens(section.tag))
         return;
+    in.enterSection();
     out.write(section.header);
     out.write("\r\n");
-    convertRecords<kSection>(in, out, summary.*section.linesWritten);
+    convertRecords<kSection, kReport>(in, out, summary.*section.linesWritten, findings);
 }
 
 // Each section in turn, in the order of kSections.
-template <std::size_t... kSection>
+template <bool kReport, std::size_t... kSection>
 void convertEachSection(SectionReader& in, BufferedWriter& out, ConversionSummary& summary,
-                        std::index_sequence<kSection...>)
+                        SectionFindings* findings, std::index_sequence<kSection...>)
 {
-    (convertSection<kSection>(in, out, summary), ...);
+    (convertSection<kSection, kReport>(in, out, summary, findings), ...);
 }
 
 // Length of the UTF-8 sequence at `text[at]`; a byte that starts no complete
@@ -572,22 +1027,31 @@ std::string targetNameFor(const std::string& sourceName, PathStyle style)
     return sourceName.substr(0, kept) + "_K63.ctx";
 }
 
-ConversionSummary convertSections(ByteSource& source, ByteSink& target)
+ConversionSummary convertSections(ByteSource& source, ByteSink& target, report::FindingSink* findingSink)
 {
     SectionReader in(source);
     BufferedWriter out(target);
     ConversionSummary summary;
-    convertEachSection(in, out, summary, std::make_index_sequence<std::size(kSections)>());
+    constexpr auto kEachSection = std::make_index_sequence<std::size(kSections)>();
+    if (findingSink) {
+        SectionFindings findings(*findingSink);
+        convertEachSection<true>(in, out, summary, &findings, kEachSection);
+        findings.readOn(in);
+        findings.reportCollisions();
+    } else {
+        convertEachSection<false>(in, out, summary, nullptr, kEachSection);
+    }
     out.flush();
     return summary;
 }
 
-ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName)
+ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName,
+                                     report::FindingSink* findings)
 {
     InputFile source(sourcePath);
     targetFileName = targetNameFor(sourcePath);
     SafeOutputFile target(targetFileName, source);
-    const ConversionSummary summary = convertSections(source, target);
+    const ConversionSummary summary = convertSections(source, target, findings);
     source.close();
     target.commit();
     return summary;

@@ -8,6 +8,7 @@
 // per record, every line ending in CR LF. No content is ever rejected.
 #pragma once
 
+#include "report.h"
 #include "streams.h"
 
 #include <cstdint>
@@ -37,12 +38,18 @@ std::string targetNameFor(const std::string& sourceName, PathStyle style = kNati
 
 // Reads the Dorin-K61 sections from `source` and writes their Dorin-K63 form
 // to `target` in one buffered pass.
-ConversionSummary convertSections(ByteSource& source, ByteSink& target);
+//
+// Given `findings`, the same pass tells it what the target does not carry
+// over one to one; where the reading stops before the end of the file, it
+// reads on (writing nothing more) to say what was skipped. The target is
+// the same either way.
+ConversionSummary convertSections(ByteSource& source, ByteSink& target, report::FindingSink* findings = nullptr);
 
 // Opens the source, then sets targetFileName = targetNameFor(sourcePath) (so a
 // source that cannot be opened leaves targetFileName as it was), then writes
 // that file; an existing file of that name is replaced only once the whole
 // target was written. Throws IoError.
-ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName);
+ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName,
+                                     report::FindingSink* findings = nullptr);
 
 } // namespace ctx
