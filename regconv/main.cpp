@@ -1,22 +1,35 @@
 // regconv: the converters for scripts and batch work.
 //
-//   regconv plu SOURCE TARGET   ORVA-R4 PLU database -> ORVA-R7 PLU table;
+//   regconv [--raport=FILE] [--tsv] plu SOURCE TARGET
+//                               ORVA-R4 PLU database -> ORVA-R7 PLU table;
 //                               "-" reads standard input / writes standard output
-//   regconv ctx SOURCE...       Dorin-K61 section files -> Dorin-K63 section
+//   regconv [--raport=FILE] [--tsv] ctx SOURCE...
+//                               Dorin-K61 section files -> Dorin-K63 section
 //                               files next to them, named ..._K63.ctx
+//   regconv [--tsv] sprawdz plu|ctx SOURCE...
+//                               what a conversion would not carry over, on
+//                               standard output; no file is written
 //   regconv --help | --version
 //
+// --raport writes the report of what the conversion does not carry over one
+// to one ("-": standard output), --tsv makes it tab-separated.
+//
 // Exit status: 0 converted, 1 file error, 2 wrong usage, 3 PLU file out of
-// sequence (the table is written up to the record that broke it). Of several
-// section files the worst outcome counts.
+// sequence (the table is written up to the record that broke it), 4 (check
+// only) something would be lost. Of several files the worst outcome counts.
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
+#include "report.h"
 #include "section_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,34 +41,49 @@
 
 namespace {
 
-enum ExitStatus { kConverted = 0, kFileError = 1, kUsageError = 2, kOutOfSequence = 3 };
+enum ExitStatus { kConverted = 0, kFileError = 1, kUsageError = 2, kOutOfSequence = 3, kWouldLose = 4 };
 
 constexpr std::string_view kUsage = R"(Użycie:
-  regconv plu ŹRÓDŁO CEL
+  regconv [OPCJE] plu ŹRÓDŁO CEL
       Przenosi bazę PLU kasy ORVA-R4 (plik rekordów 34-bajtowych, zwykle
       PLU.000) do tabeli PLU kasy ORVA-R7 zapisanej w pliku CEL.
       Artykuły o numerach powyżej 1980 są pomijane. Istniejący plik CEL
       jest zastępowany dopiero po zapisaniu całej tabeli. "-" jako ŹRÓDŁO
       czyta standardowe wejście, "-" jako CEL pisze tabelę na standardowe
       wyjście (podsumowanie trafia wtedy na standardowe wyjście błędów).
-  regconv ctx ŹRÓDŁO...
+  regconv [OPCJE] ctx ŹRÓDŁO...
       Przenosi pliki sekcji kasy Dorin-K61 (.ctx), po kolei, do plików
       sekcji kasy Dorin-K63. Każdy plik docelowy powstaje obok swojego
       źródła, pod jego nazwą bez czterech ostatnich znaków, z dopiskiem
       "_K63.ctx" (sklep.ctx -> sklep_K63.ctx). Istniejący plik o tej
       nazwie jest zastępowany dopiero po zapisaniu całości. Plik, którego
       nie da się przenieść, nie zatrzymuje pozostałych.
+  regconv [--tsv] sprawdz plu ŹRÓDŁO...
+  regconv [--tsv] sprawdz ctx ŹRÓDŁO...
+      Sprawdza, czego konwersja nie przeniesie jeden do jednego, i pisze
+      raport na standardowe wyjście. Nie zapisuje żadnego pliku.
   regconv --help
       Wyświetla ten opis.
   regconv --version
       Wyświetla nazwę i wersję programu.
 
+Opcje (przed poleceniem):
+  --raport=PLIK
+      Zapisuje w PLIKU raport konwersji: co pominięto, obcięto, zmieniono
+      lub co stało się niejednoznaczne, z miejscem w pliku źródłowym.
+      Plik raportu powstaje jak plik docelowy, w całości albo wcale;
+      "-" pisze raport na standardowe wyjście. Przy kilku plikach ctx
+      jeden raport obejmuje wszystkie.
+  --tsv
+      Raport w postaci kolumn rozdzielonych tabulatorem (do arkusza).
+
 Plik o nazwie "-" podaje się jako ./-.
 
-Kod wyjścia: 0 - konwersja zakończona, 1 - błąd pliku, 2 - złe wywołanie,
-3 - numeracja rekordów w pliku ORVA-R4 jest przerwana (tabela zawiera
-wiersze do rekordu, na którym przerwano). Przy kilku plikach liczy się
-najgorszy wynik: 2 przed 1 przed 0.
+Kod wyjścia: 0 - konwersja zakończona (sprawdz: nic nie zostanie
+utracone), 1 - błąd pliku, 2 - złe wywołanie, 3 - numeracja rekordów w
+pliku ORVA-R4 jest przerwana (tabela zawiera wiersze do rekordu, na którym
+przerwano), 4 - sprawdz: coś trzeba poprawić. Przy kilku plikach liczy się
+najgorszy wynik: 2 przed 1 przed 3 przed 4 przed 0.
 )";
 
 constexpr std::string_view kHelpHint = " (pomoc: regconv --help)";
@@ -117,10 +145,12 @@ int reported(const std::function<int()>& step)
 }
 
 // Of two exit statuses the one that says more is wrong: wrong usage, then a
-// file error, then a broken numbering, then success.
+// file error, then a broken numbering (which cuts the table short, and
+// implies findings), then findings to act on, then success.
 int worse(int a, int b)
 {
-    constexpr int kRank[] = {/*kConverted*/ 0, /*kFileError*/ 2, /*kUsageError*/ 3, /*kOutOfSequence*/ 1};
+    constexpr int kRank[] = {/*kConverted*/ 0, /*kFileError*/ 3, /*kUsageError*/ 4, /*kOutOfSequence*/ 2,
+                             /*kWouldLose*/ 1};
     return kRank[a] >= kRank[b] ? a : b;
 }
 
@@ -160,16 +190,113 @@ bool isStandardOutput(const std::string& target)
 #endif
 }
 
-int runPlu(const Arguments& arguments)
+// The words before the command.
+struct Options {
+    std::optional<std::string> report; // --raport=FILE
+    bool tabSeparated = false;         // --tsv
+};
+
+constexpr std::string_view kReportOption = "--raport=";
+constexpr std::string_view kTabSeparatedOption = "--tsv";
+
+// Whether two names reach the same file: by the file itself where both
+// exist (links followed), by their absolute form where one does not yet.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
+// Standard output as the report's sink, through the same stdio stream as
+// every other line regconv prints there; its failure shows when it is closed.
+class ConsoleSink final : public ByteSink {
+public:
+    void write(const char* data, std::size_t size) override { output.print({data, size}); }
+};
+
+// Throws away what a check would write as the target.
+class NullSink final : public ByteSink {
+public:
+    void write(const char*, std::size_t) override {}
+};
+
+// The report of a conversion: a file written like a target (whole or not
+// at all), or standard output for "-".
+class ReportFile {
+public:
+    explicit ReportFile(const Options& options)
+    {
+        ByteSink* sink = &console_;
+        if (*options.report != kStandardStream) {
+            file_.emplace(*options.report);
+            sink = &*file_;
+        }
+        findings_ = options.tabSeparated ? report::tabSeparatedReport(*sink) : report::textReport(*sink);
+    }
+
+    report::FindingSink& findings() { return *findings_; }
+
+    void commit()
+    {
+        findings_->finish();
+        if (file_)
+            file_->commit();
+    }
+
+private:
+    ConsoleSink console_;
+    std::optional<SafeOutputFile> file_;
+    std::unique_ptr<report::FindingSink> findings_;
+};
+
+bool reportsToStandardOutput(const Options& options)
+{
+    return options.report && (*options.report == kStandardStream || isStandardOutput(*options.report));
+}
+
+// A report named like a file the conversion reads or writes would take
+// its place.
+void refuseReportNamed(const Options& options, const std::string& file, std::string_view what)
+{
+    if (options.report && *options.report != kStandardStream && file != kStandardStream
+        && sameFile(*options.report, file))
+        throw UsageError{"regconv: raport nie może być " + std::string(what) + " \"" + file + "\""};
+}
+
+int runPlu(const Options& options, const Arguments& arguments)
 {
     requireArgumentCount(arguments, 2, "plu");
     for (const std::string& argument : arguments)
         requireFileName(argument, "plu");
     const std::string source = fileNameFor(arguments[0], kStandardInputName);
     const std::string target = fileNameFor(arguments[1], kStandardOutputName);
-    Console& summaryStream = isStandardOutput(target) ? errors : output;
+    refuseReportNamed(options, arguments[0], "plikiem źródłowym");
+    refuseReportNamed(options, arguments[1], "plikiem docelowym");
+    const bool tableOnStandardOutput = isStandardOutput(target);
+    if (tableOnStandardOutput && reportsToStandardOutput(options))
+        throw UsageError{"regconv plu: raport i tabela nie mogą iść razem na standardowe wyjście"};
+    Console& summaryStream = tableOnStandardOutput || reportsToStandardOutput(options) ? errors : output;
+
+    std::optional<ReportFile> reportFile;
+    report::FindingSink* findings = nullptr;
+    if (options.report) {
+        reportFile.emplace(options);
+        findings = &reportFile->findings();
+        findings->beginFile(arguments[0]);
+    }
     const plu::ConversionSummary summary = plu::convertPluFile(
-        source, target, [](std::string_view message) { errors.print(std::string(message) + "\n"); });
+        source, target, [](std::string_view message) { errors.print(std::string(message) + "\n"); }, findings);
+    if (reportFile) {
+        findings->endFile();
+        reportFile->commit();
+    }
     summaryStream.print("Zapisano artykułów: " + std::to_string(summary.articlesWritten)
                         + ", pominięto rekordów: " + std::to_string(summary.recordsSkipped) + "\n");
     if (!summary.stoppedOutOfSequence)
@@ -182,57 +309,156 @@ int runPlu(const Arguments& arguments)
     return kOutOfSequence;
 }
 
-int convertSectionFile(const std::string& source)
+void requireSectionSource(const std::string& source)
 {
     requireFileName(source, "ctx");
     if (source == kStandardStream)
         throw UsageError{"regconv ctx: \"-\" nie może być źródłem, bo plik docelowy powstaje obok źródła;"
                          " plik o nazwie \"-\" to ./-"};
+}
+
+int convertSectionFile(const std::string& source, Console& summaryStream, report::FindingSink* findings)
+{
+    requireSectionSource(source);
+    if (findings)
+        findings->beginFile(source);
     std::string targetFileName;
-    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, targetFileName);
-    output.print("Plik zapisano jako:    " + targetFileName + " (grup: " + std::to_string(summary.groups)
-                 + ", kodów: " + std::to_string(summary.codes) + ", kaucji: " + std::to_string(summary.deposits)
-                 + ")\n");
+    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, targetFileName, findings);
+    if (findings)
+        findings->endFile();
+    summaryStream.print("Plik zapisano jako:    " + targetFileName + " (grup: " + std::to_string(summary.groups)
+                        + ", kodów: " + std::to_string(summary.codes)
+                        + ", kaucji: " + std::to_string(summary.deposits) + ")\n");
     return kConverted;
 }
 
 // Each source in turn; one that fails is reported and the rest still run.
-int runCtx(const Arguments& sources)
+// One report covers them all; it is put in place after the last one.
+int runCtx(const Options& options, const Arguments& sources)
 {
     if (sources.empty())
         throw UsageError{"regconv ctx: brak pliku źródłowego"};
+    for (const std::string& source : sources) {
+        refuseReportNamed(options, source, "plikiem źródłowym");
+        refuseReportNamed(options, ctx::targetNameFor(source), "plikiem docelowym");
+    }
+    Console& summaryStream = reportsToStandardOutput(options) ? errors : output;
+    std::optional<ReportFile> reportFile;
+    if (options.report)
+        reportFile.emplace(options);
+    report::FindingSink* findings = reportFile ? &reportFile->findings() : nullptr;
+
     int status = kConverted;
     for (const std::string& source : sources)
-        status = worse(status, reported([&] { return convertSectionFile(source); }));
+        status = worse(status, reported([&] { return convertSectionFile(source, summaryStream, findings); }));
+    if (reportFile)
+        status = worse(status, reported([&] {
+                           reportFile->commit();
+                           return kConverted;
+                       }));
+    return status;
+}
+
+// One source checked: converted into nothing, with the report.
+int checkSource(std::string_view kind, const std::string& argument, report::FindingSink& findings)
+{
+    requireFileName(argument, "sprawdz");
+    const std::string name = fileNameFor(argument, kStandardInputName);
+    const std::uint64_t before = findings.toActOn();
+    findings.beginFile(argument);
+    InputFile source(name);
+    NullSink target;
+    bool outOfSequence = false;
+    if (kind == "plu")
+        outOfSequence = plu::convertPluTable(source, target, {}, &findings).stoppedOutOfSequence;
+    else
+        ctx::convertSections(source, target, &findings);
+    findings.endFile();
+    source.close();
+    if (outOfSequence)
+        return kOutOfSequence;
+    return findings.toActOn() > before ? kWouldLose : kConverted;
+}
+
+// What the conversions would not carry over, for each source in turn, as
+// one report on standard output; no file is written.
+int runCheck(const Options& options, const Arguments& words)
+{
+    if (options.report)
+        throw UsageError{"regconv sprawdz: raport trafia na standardowe wyjście, --raport nie jest potrzebne"};
+    if (words.empty() || (words[0] != "plu" && words[0] != "ctx"))
+        throw UsageError{"regconv sprawdz: potrzeba rodzaju pliku, plu lub ctx"};
+    if (words.size() < 2)
+        throw UsageError{"regconv sprawdz " + words[0] + ": brak pliku źródłowego"};
+    if (std::count(words.begin() + 1, words.end(), std::string(kStandardStream)) > 1)
+        throw UsageError{"regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"};
+
+    ConsoleSink console;
+    const std::unique_ptr<report::FindingSink> findings
+        = options.tabSeparated ? report::tabSeparatedReport(console) : report::textReport(console);
+    int status = kConverted;
+    for (auto source = words.begin() + 1; source != words.end(); ++source)
+        status = worse(status, reported([&] { return checkSource(words[0], *source, *findings); }));
+    findings->finish();
     return status;
 }
 
 struct Command {
     std::string_view name;
-    int (*run)(const Arguments&);
+    int (*run)(const Options&, const Arguments&);
 };
 
 constexpr Command kCommands[] = {
     {"plu", runPlu},
     {"ctx", runCtx},
+    {"sprawdz", runCheck},
 };
+
+// The options, each one word, up to the first word that is none.
+Options optionsFrom(const Arguments& words, std::size_t& used)
+{
+    Options options;
+    for (used = 0; used < words.size() && words[used].starts_with("--"); ++used) {
+        const std::string& word = words[used];
+        if (word.starts_with(kReportOption)) {
+            if (options.report)
+                throw UsageError{"regconv: opcja --raport podana dwa razy"};
+            options.report = word.substr(kReportOption.size());
+            if (options.report->empty())
+                throw UsageError{"regconv: pusta nazwa pliku raportu"};
+        } else if (word == kTabSeparatedOption) {
+            options.tabSeparated = true;
+        } else {
+            break; // --help, --version, or not known: a command's place
+        }
+    }
+    return options;
+}
 
 int dispatch(const Arguments& words)
 {
-    if (words.empty())
+    std::size_t used = 0;
+    const Options options = optionsFrom(words, used);
+    if (used == words.size())
         throw UsageError{"regconv: brak polecenia"};
-    if (words[0] == "--help" || words[0] == "-h") {
-        output.print(kUsage);
+    const std::string& name = words[used];
+    const bool hasOptions = used > 0;
+    if (name == "--help" || name == "-h" || name == "--version") {
+        if (hasOptions)
+            throw UsageError{"regconv: " + name + " nie przyjmuje opcji"};
+        output.print(name == "--version" ? std::string_view("regconv " CONVERTERS_VERSION "\n") : kUsage);
         return kConverted;
     }
-    if (words[0] == "--version") {
-        output.print("regconv " CONVERTERS_VERSION "\n");
-        return kConverted;
+    for (const Command& command : kCommands) {
+        if (name != command.name)
+            continue;
+        if (options.tabSeparated && !options.report && name != "sprawdz")
+            throw UsageError{"regconv: --tsv dotyczy raportu, a nie podano --raport"};
+        return command.run(options, Arguments(words.begin() + used + 1, words.end()));
     }
-    for (const Command& command : kCommands)
-        if (words[0] == command.name)
-            return command.run(Arguments(words.begin() + 1, words.end()));
-    throw UsageError{"regconv: nieznane polecenie \"" + words[0] + "\""};
+    if (name.starts_with("--"))
+        throw UsageError{"regconv: nieznana opcja \"" + name + "\""};
+    throw UsageError{"regconv: nieznane polecenie \"" + name + "\""};
 }
 
 } // namespace

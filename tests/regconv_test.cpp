@@ -421,7 +421,10 @@ TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
     ScratchFolder folder;
     const Outcome run = regconv({"--help"}, folder);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("regconv plu ŹRÓDŁO CEL"), std::string::npos);
+    for (const char* usage : {"regconv [OPCJE] plu ŹRÓDŁO CEL", "regconv [OPCJE] ctx ŹRÓDŁO...",
+                              "regconv [--tsv] sprawdz plu ŹRÓDŁO...", "regconv [--tsv] sprawdz ctx ŹRÓDŁO...",
+                              "--raport=PLIK", "--tsv"})
+        EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
     const Outcome shortForm = regconv({"-h"}, folder);
     EXPECT_EQ(shortForm.status, 0);
     EXPECT_EQ(shortForm.out, run.out) << "-h is --help";
