@@ -29,6 +29,7 @@ class Random {
 public:
     std::uint64_t below(std::uint64_t bound) { return engine_() % bound; }
     char digit() { return static_cast<char>('0' + below(10)); }
+    char digitBelow(std::uint64_t bound) { return static_cast<char>('0' + below(bound)); }
     template <typename T, std::size_t N>
     const T& pick(const std::array<T, N>& items)
     {
@@ -40,28 +41,103 @@ private:
     std::mt19937_64 engine_{kSeed};
 };
 
-// Article names as a shop keeps them: upper case, sizes with decimal commas,
-// now and then a Polish letter in the register's 8-bit code page
-// (\xA3 or \243 is Ł, \xB3 ł, \xA5 Ą, \x9C ś in Windows-1250).
-constexpr std::array<std::string_view, 24> kWords{
-    "MLEKO", "CHLEB",  "WODA",     "SER",     "JOGURT",    "MAS\xA3O", "KAWA",        "HERBATA",
-    "SOK",   "PIWO",   "BU\xA3KA", "CUKIER",  "M\xA5KA",   "JAJA",     "KIE\243BASA", "SZYNKA",
-    "OLEJ",  "RY\x9C", "MAKARON",  "KETCHUP", "CZEKOLADA", "BATON",    "CHIPSY",      "PAPIEROSY"};
-constexpr std::array<std::string_view, 12> kSizes{"0,5L", "1,5L", "1L",   "0,33L", "250G", "500G",
-                                                  "1KG",  "100G", "2,5%", "3,2%",  "6SZT", "10SZT"};
+// Article names as a shop keeps them: upper case, sizes with decimal
+// commas, Polish letters in the register's 8-bit code page (Windows-1250,
+// in octal: \243 is Ł, \245 Ą, \214 Ś, \257 Ż, \312 Ę, \323 Ó, \321 Ń).
+//
+// A shop's names are mostly its own: a product, a brand or variant and a
+// size, no two alike. Most fit the Dorin-K63's 16 characters or keep what
+// tells them apart within them; a few long ones ("CZEKOLADA MLECZNA 100G" /
+// "... 200G") become the same name when cut, as happens in a real shop.
+constexpr std::array<std::string_view, 54> kProducts{
+    "MLEKO",       "JOGURT",     "KEFIR",    "MA\214LANKA", "\214MIETANA", "SER",     "TWAR\323G", "MAS\243O",
+    "MARGARYNA",   "CHLEB",      "BU\243KA", "BAGIETKA",    "WODA",        "SOK",     "NAP\323J",  "PIWO",
+    "WINO",        "KAWA",       "HERBATA",  "CUKIER",      "M\245KA",     "RY\257",  "MAKARON",   "KASZA",
+    "OLEJ",        "OCET",       "KETCHUP",  "MAJONEZ",     "MUSZTARDA",   "D\257EM", "MI\323D",   "SZYNKA",
+    "KIE\243BASA", "PAR\323WKI", "BOCZEK",   "PASZTET",     "JAJA",        "LODY",    "BATON",     "CHIPSY",
+    "CIASTKA",     "P\243ATKI",  "\257ELKI", "MYD\243O",    "SZAMPON",     "PROSZEK", "P\243YN",   "G\245BKI",
+    "ZAPA\243KI",  "S\323L",     "SALAMI",   "KISIEL",      "BUDY\321",    "RYBA"};
+constexpr std::array<std::string_view, 97> kBrands{
+    "\243ACIATE",    "ZOTT",        "DANONE",     "WEDEL",    "MILKA",         "GOPLANA",  "TYMBARK",
+    "HORTEX",        "\257YWIEC",   "TYSKIE",     "LECH",     "OKOCIM",        "JACOBS",   "TCHIBO",
+    "LIPTON",        "SAGA",        "KOTLIN",     "KNORR",    "LUBELLA",       "BASIA",    "DIAMANT",
+    "KRAKUS",        "MORLINY",     "LAYS",       "MAMA",     "FAIRY",         "LUDWIK",   "DOVE",
+    "NIVEA",         "VELVET",      "PUDLISZ.",   "WINIARY",  "SOKO\243\323W", "DUDA",     "TARCZYN.",
+    "BAKOMA",        "PI\245TNICA", "MLEKOVITA",  "SIERPC",   "KUJAWSKI",      "MONINI",   "PRYMAT",
+    "KAMIS",         "DECANTA",     "HEINZ",      "HAJDUK",   "JUTRZENKA",     "SKAWINA",  "CISOW.",
+    "NA\243\312CZ.", "KINGA",       "MUSZYNA",    "PRINCE",   "OREO",          "SNICKERS", "TWIX",
+    "HARIBO",        "NESTLE",      "BIO",        "LIGHT",    "EXTRA",         "UHT",      "NAT.",
+    "GAZ.",          "N/GAZ.",      "JASNE",      "CIEMNE",   "TRUSK.",        "WI\214N.", "POMAR.",
+    "JAB\243K.",     "MIEL.",       "ROZP.",      "PE\243NE", "ZIARN.",        "DOMOWE",   "WIEJSKIE",
+    "TRADYC.",       "CLASSIC",     "PREMIUM",    "MINI",     "MAXI",          "ZERO",     "S\243ODKIE",
+    "KWA\214NE",     "OSTRE",       "\243AGODNE", "MALIN.",   "WANIL.",        "KAKAO",    "ORZECH.",
+    "SEROWE",        "SOLONE",      "PAPRYK.",    "ZIO\243.", "CYTRYN.",       "PROMO"};
+constexpr std::array<std::string_view, 16> kSizes{"0,5L", "1L",   "1,5L",  "0,33L", "2L",  "100G",
+                                                  "200G", "250G", "400G",  "500G",  "1KG", "90G",
+                                                  "150G", "6SZT", "10SZT", "8SZT"};
+struct LongName {
+    std::string_view product;
+    std::string_view size;
+};
+constexpr std::array<LongName, 8> kLongNames{{
+    {"CZEKOLADA MLECZNA", "100G"},
+    {"CZEKOLADA MLECZNA", "200G"},
+    {"PAPIER TOALETOWY", "4SZT"},
+    {"PAPIER TOALETOWY", "8SZT"},
+    {"P\243YN DO NACZY\321", "0,5L"},
+    {"P\243YN DO NACZY\321", "1L"},
+    {"JOGURT NATURALNY", "150G"},
+    {"JOGURT NATURALNY", "400G"},
+}};
+constexpr std::array<std::string_view, 3> kGroupKinds{"", " PROMOCJA", " SEZONOWE"};
 constexpr std::array<std::string_view, 4> kPriceTypes{"Ot,", "St,", "Do,", "Za,"};
 constexpr std::array<std::string_view, 5> kVatRates{"A,", "B,", "C,", "D,", "E,"};
 
-std::string articleName(Random& random)
-{
-    std::string name(random.pick(kWords));
-    if (random.below(3) != 0) {
-        name += ' ';
-        name += random.pick(kWords);
+// The names of a shop: the long ones first, then each product with each
+// brand or variant once (in an order fixed by the seed), in some size.
+class ShopNames {
+public:
+    explicit ShopNames(Random& random)
+        : random_(random)
+    {
+        order_.resize(kProducts.size() * kBrands.size());
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            order_[i] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = order_.size() - 1; i > 0; --i) // Fisher-Yates
+            std::swap(order_[i], order_[random.below(i + 1)]);
     }
+
+    // The next name, at most `width` characters: the size goes first when
+    // the whole name is longer.
+    std::string next(std::size_t width)
+    {
+        const std::size_t at = next_++;
+        if (at < kLongNames.size())
+            return (std::string(kLongNames[at].product) + " " + std::string(kLongNames[at].size)).substr(0, width);
+        const std::uint32_t pair = order_[(at - kLongNames.size()) % order_.size()];
+        const std::string start = std::string(kProducts[pair % kProducts.size()]) + " "
+            + std::string(kBrands[pair / kProducts.size()]);
+        const std::string name = start + " " + std::string(random_.pick(kSizes));
+        return (name.size() > width ? start : name).substr(0, width);
+    }
+
+private:
+    Random& random_;
+    std::vector<std::uint32_t> order_;
+    std::size_t next_ = 0;
+};
+
+// For the throughput files, which hold far more codes than any shop: a
+// product and a model code of six letters and digits, 16 characters at
+// most, so that the names stay apart.
+std::string fillerName(Random& random)
+{
+    static constexpr std::string_view kModelCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name(random.pick(kProducts));
     name += ' ';
-    name += random.pick(kSizes);
-    return name;
+    for (int i = 0; i < 6; ++i)
+        name += kModelCharacters[random.below(kModelCharacters.size())];
+    return name.substr(0, 16);
 }
 
 // Text cut or padded with spaces to `width`.
@@ -98,41 +174,69 @@ std::string priceColumns(Random& random)
 std::string counter13(Random& random) { return digits(random, 13) + ","; }
 std::string counter9(Random& random) { return digits(random, 9) + ","; }
 
+// A group per product, then the same again on offer and for the season.
+std::string groupName(unsigned group)
+{
+    const unsigned index = group - 1;
+    return std::string(kProducts[index % kProducts.size()])
+        + std::string(kGroupKinds[index / kProducts.size() % kGroupKinds.size()]);
+}
+
+// Zeros in the 2, 9 or 13 columns before a separator, or now and then data.
+std::string zerosOr(Random& random, std::size_t columns, unsigned percentWithData)
+{
+    return (random.below(100) < percentWithData ? digits(random, columns) : std::string(columns, '0')) + ",";
+}
+
 std::string groupRecord(Random& random, unsigned group)
 {
     std::string line;
-    line += number(group, 2) + ",";                     // 3: number
-    line += fitted(articleName(random), 24) + ",";      // 25: name
-    line += random.pick(kVatRates);                     // 2: VAT
-    line += priceColumns(random) + ",";                 // 10: price
-    line += number(random.below(3), 2) + ",";           // 3: kind of sale
-    line += std::string(1, ' ') + random.digit() + ","; // 3: limit, digit in the middle
-    line += counter13(random);                          // 14: LDW
-    line += counter9(random);                           // 10: LDI
-    line += counter13(random);                          // 14: LOW
-    line += counter9(random);                           // 10: LOI
-    line += number(random.below(100), 2) + ",";         // 3
-    line += number(random.below(100), 2) + ",";         // 3
-    line += random.digit();                             // 1
+    line += number(group, 2) + ",";                           // 3: number
+    line += fitted(groupName(group), 24) + ",";               // 25: name
+    line += random.pick(kVatRates);                           // 2: VAT
+    line += priceColumns(random) + ",";                       // 10: price
+    line += number(random.below(3), 2) + ",";                 // 3: kind of sale
+    line += std::string(1, ' ') + random.digitBelow(8) + ","; // 3: limit 0..7, in the middle
+    line += counter13(random);                                // 14: LDW
+    line += counter9(random);                                 // 10: LDI
+    line += counter13(random);                                // 14: LOW
+    line += counter9(random);                                 // 10: LOI
+    // Three settings the Dorin-K63 has no place for; a few groups use them.
+    line += zerosOr(random, 2, 10);                            // 3
+    line += zerosOr(random, 2, 5);                             // 3
+    line += std::string(1, random.below(100) < 5 ? '1' : '0'); // 1
     return line;
 }
 
-std::string codeRecord(Random& random, std::uint64_t code)
+// Drinks in bottles carry a deposit: a price and the deposit's number in
+// fields the Dorin-K63 has no place for.
+bool bottled(std::string_view name)
+{
+    for (const std::string_view drink : {"WODA", "SOK", "PIWO", "NAP\323J", "WINO"})
+        if (name.starts_with(drink))
+            return true;
+    return false;
+}
+
+std::string codeRecord(Random& random, std::uint64_t code, const std::string& name)
 {
     std::string line;
     line += number(code, 16) + ",";                // 3 + 14: number
-    line += fitted(articleName(random), 24) + ","; // 25: name
+    line += fitted(name, 24) + ",";                // 25: name
     line += number(1 + random.below(99), 2) + ","; // 3: group
     line += priceColumns(random) + ",";            // 10: price
     line += random.pick(kPriceTypes);              // 3: price type
     line += counter13(random);                     // 14: LDW
     line += counter9(random);                      // 10: LDI
-    line += number(random.below(100), 2) + ",";    // 3
-    line += std::string(1, random.digit()) + ",";  // 2
-    line += std::string(1, random.digit()) + ",";  // 2
-    line += counter9(random);                      // 10
-    line += counter13(random);                     // 14
-    line += digits(random, 9);                     // 9
+    // Six more settings the Dorin-K63 has no place for: flags, and for a
+    // bottled drink its deposit.
+    const bool deposit = bottled(name) && random.below(2) == 0;
+    line += deposit ? "01," : "00,";                                                       // 3
+    line += zerosOr(random, 1, 3);                                                         // 2
+    line += zerosOr(random, 1, 3);                                                         // 2
+    line += deposit ? std::string("000000.50,") : std::string("000000.00,");               // 10
+    line += deposit ? number(1 + random.below(20), 13) + "," : std::string(13, '0') + ","; // 14
+    line += deposit ? number(1 + random.below(20), 9) : std::string(9, '0');               // 9
     return line;
 }
 
@@ -141,12 +245,15 @@ std::string depositRecord(Random& random, unsigned deposit)
     std::string line;
     line += number(deposit, 2) + ",";   // 3: number
     line += priceColumns(random) + ","; // 10: price
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         line += counter13(random); // 14
         line += counter9(random);  // 10
     }
-    line += counter13(random);  // 14
-    line += digits(random, 10); // 10
+    // Four fields the Dorin-K63 has no place for, empty here.
+    line += std::string(13, '0') + ","; // 14
+    line += std::string(9, '0') + ",";  // 10
+    line += std::string(13, '0') + ","; // 14
+    line += std::string(10, '0');       // 10
     return line;
 }
 
@@ -162,22 +269,25 @@ struct SectionCounts {
     std::uint64_t groups;
     std::uint64_t codes;
     std::uint64_t deposits;
+    bool shopNames; // else made-up brands
 };
 
-// 99 groups, as many codes as fill the file to about `size` bytes, 50 deposits.
+// 99 groups, as many codes as fill the file to about `size` bytes, 50
+// deposits; names made up so that they stay apart.
 SectionCounts filling(std::uint64_t size)
 {
     constexpr std::uint64_t kGroups = 99, kDeposits = 50;
     constexpr std::uint64_t kGroupLine = 101 + 2, kCodeLine = 122 + 2, kDepositLine = 109 + 2;
     const std::uint64_t fixed = kGroups * kGroupLine + kDeposits * kDepositLine + std::uint64_t{3} * 12;
-    return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits};
+    return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits, false};
 }
 
-// A shop's file: 60 groups, `codes` codes, 20 deposits.
-SectionCounts shop(std::uint64_t codes) { return {60, codes, 20}; }
+// A shop's file: 60 groups, `codes` codes with a shop's names, 20 deposits.
+SectionCounts shop(std::uint64_t codes) { return {60, codes, 20, true}; }
 
 void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& random)
 {
+    ShopNames shopNames(random);
     out << "[Grupy]\r\n";
     for (unsigned group = 1; group <= counts.groups; ++group) {
         const std::string line = groupRecord(random, group);
@@ -188,7 +298,8 @@ void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& r
     std::uint64_t code = 5'900'000'000'000;
     for (std::uint64_t i = 0; i < counts.codes; ++i) {
         code += 1 + random.below(50);
-        const std::string line = codeRecord(random, code);
+        const std::string name = counts.shopNames ? shopNames.next(24) : fillerName(random);
+        const std::string line = codeRecord(random, code, name);
         require(line.size() == 122, "code record is not 122 bytes");
         out << line << "\r\n";
     }
@@ -203,7 +314,7 @@ void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& r
 // One 34-byte ORVA-R4 record: number, 13 packed barcode digits, a name of up
 // to 14 bytes padded with zeros, unit, packaging and other-price flag, tax
 // rate, price in hundredths, four bytes the conversion never reads.
-std::array<char, 34> pluRecord(Random& random, std::uint16_t recordNumber)
+std::array<char, 34> pluRecord(Random& random, std::uint16_t recordNumber, const std::string& name)
 {
     std::array<unsigned char, 34> r{};
     r[0] = static_cast<unsigned char>(recordNumber & 0xFF);
@@ -211,17 +322,15 @@ std::array<char, 34> pluRecord(Random& random, std::uint16_t recordNumber)
     r[2] = static_cast<unsigned char>(random.below(10));
     for (std::size_t i = 3; i <= 8; ++i)
         r[i] = static_cast<unsigned char>(random.below(10) << 4 | random.below(10));
-    const std::string name = articleName(random);
     for (std::size_t i = 0; i < 14 && i < name.size(); ++i)
         r[9 + i] = static_cast<unsigned char>(name[i]);
     r[23] = static_cast<unsigned char>(random.below(8) << 5);
-    r[24] = static_cast<unsigned char>((random.below(4) == 0 ? 1 + random.below(30) : 0) | random.below(2) << 7);
+    r[24] = static_cast<unsigned char>((random.below(4) == 0 ? 1 + random.below(20) : 0) | random.below(2) << 7);
     r[25] = static_cast<unsigned char>(random.below(6) << 4);
     const std::uint32_t price = static_cast<std::uint32_t>(1 + random.below(999'999));
     for (std::size_t i = 0; i < 4; ++i)
         r[26 + i] = static_cast<unsigned char>(price >> (8 * i));
-    for (std::size_t i = 30; i < 34; ++i)
-        r[i] = static_cast<unsigned char>(random.below(256));
+    // Bytes 30 to 33 are left zero: what they hold in a register is not known.
     std::array<char, 34> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(r[i]);
@@ -231,13 +340,14 @@ std::array<char, 34> pluRecord(Random& random, std::uint16_t recordNumber)
 void writePluFile(std::ofstream& out, std::uint64_t records, Random& random)
 {
     constexpr std::uint16_t kHighestArticle = 1980;
+    ShopNames names(random);
     for (std::uint64_t i = 0; i < records; ++i) {
         // The first 1980 are the articles; after them, numbers run from 1981
         // to 65535 and round again, all of them beyond the table.
         const std::uint16_t recordNumber = i < kHighestArticle
             ? static_cast<std::uint16_t>(i + 1)
             : static_cast<std::uint16_t>(kHighestArticle + 1 + (i - kHighestArticle) % (65535 - kHighestArticle));
-        const auto bytes = pluRecord(random, recordNumber);
+        const auto bytes = pluRecord(random, recordNumber, names.next(14));
         out.write(bytes.data(), bytes.size());
     }
 }
