@@ -1,3 +1,4 @@
+#include "finding_capture.h"
 #include "plu_table.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,11 @@ public:
     Rec& byte23(unsigned value) { return set(23, value); }
     Rec& byte24(unsigned value) { return set(24, value); }
     Rec& byte25(unsigned value) { return set(25, value); }
+    Rec& bytes30to33(const std::string& four)
+    {
+        bytes_.replace(30, 4, four);
+        return *this;
+    }
     Rec& price(std::int32_t value)
     {
         const auto bits = static_cast<std::uint32_t>(value);
@@ -269,5 +275,164 @@ TEST(PluTable, TwoThousandRecordsKeepTheFirst1980WithoutMessage)
     EXPECT_EQ(run.summary.articlesWritten, 1980u);
     EXPECT_EQ(run.summary.recordsSkipped, 20u);
 }
+
+// ---------------------------------------------------------------------------
+// The report: what the table does not carry over one to one.
+
+using namespace std::string_literals;
+using report::Kind;
+constexpr std::uint64_t kNowhere = report::kNowhere;
+
+// An article whose every byte the table carries: bytes 30..33 zero.
+Rec article(std::uint16_t number, const std::string& name = "")
+{
+    return Rec().number(number).name(name).bytes30to33(std::string(4, '\0'));
+}
+
+std::string joined(const std::vector<Rec>& records)
+{
+    std::string bytes;
+    for (const Rec& rec : records)
+        bytes += rec.bytes();
+    return bytes;
+}
+
+struct Reported {
+    std::string table;
+    std::vector<FindingSeen> findings;
+    report::Counts counts;
+};
+
+Reported convertReporting(const std::string& source)
+{
+    MemorySource in(source);
+    StringSink out;
+    CapturingSink sink;
+    sink.beginFile("PLU.000");
+    plu::convertPluTable(in, out, {}, &sink);
+    sink.endFile();
+    return {out.text(), sink.findings, sink.counts};
+}
+
+// The record at index `index` as a finding names it.
+RecordSeen at(std::uint64_t index, const std::string& number, const std::string& name = "")
+{
+    return {index, kNowhere, number, name};
+}
+
+struct ReportCase {
+    const char* what;
+    std::string source;
+    std::vector<FindingSeen> findings;
+    std::vector<std::pair<Kind, std::uint64_t>> byRule; // counts of the kinds only counted
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.what; }
+
+class PluReport : public testing::TestWithParam<ReportCase> {};
+
+// Each finding with its kind, place and values, in order; every kind counted
+// as often as it was found, the by-rule kinds as the case says; and the
+// table the same as without the report.
+TEST_P(PluReport, FindsWhatTheTableDoesNotCarryOver)
+{
+    const Reported run = convertReporting(GetParam().source);
+    EXPECT_EQ(run.findings, GetParam().findings);
+
+    report::Counts expected{};
+    for (const FindingSeen& finding : GetParam().findings)
+        ++expected[static_cast<std::size_t>(finding.kind)];
+    for (const auto& [kind, count] : GetParam().byRule)
+        expected[static_cast<std::size_t>(kind)] = count;
+    EXPECT_EQ(run.counts, expected);
+
+    EXPECT_EQ(run.table, convert(GetParam().source).table);
+}
+
+const std::string kNoName;
+const std::string kPartial = "\x01\x02\x00\x04"s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PluReport,
+    testing::Values(
+        ReportCase{"nothing lost: empty names and all-zero barcodes never collide",
+                   joined({article(1), article(2).price(105).byte24(20).byte23(0xE0).byte25(0xF0), article(3)}),
+                   {},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+        ReportCase{"article above 1980",
+                   joined({article(1), article(1985, "KAWA"), article(2)}),
+                   {{Kind::PluAbove1980, at(1, "1985", "KAWA")}},
+                   {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"empty record above 1980 only counted",
+                   joined({article(1), article(2000)}),
+                   {},
+                   {{Kind::PluEmptyNotConverted, 1}, {Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"break in the numbering, and every record after it",
+                   joined({article(1), article(2), article(4, "SER"), article(5, "MLEKO"), article(6),
+                           article(3000, "KAWA")}),
+                   {{Kind::PluSequenceBreak, at(2, "4", "SER"), "numer 4 po 2"},
+                    {Kind::PluAfterBreak, at(3, "5", "MLEKO")},
+                    {Kind::PluAfterBreak, at(5, "3000", "KAWA")}},
+                   {{Kind::PluEmptyNotConverted, 1}, {Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+        ReportCase{"incomplete record at the end",
+                   joined({article(1)}) + kPartial,
+                   {{Kind::PluPartialRecord, {1, kNowhere, "", ""}, kPartial, "", 4}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"incomplete record after a break",
+                   joined({article(2), article(3, "SOK")}) + kPartial,
+                   {{Kind::PluSequenceBreak, at(0, "2"), "numer 2 po 0"},
+                    {Kind::PluAfterBreak, at(1, "3", "SOK")},
+                    {Kind::PluPartialRecord, {2, kNowhere, "", ""}, kPartial, "", 4}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"packaging 21 and 63 written as 0, 20 kept",
+                   joined({article(1).byte24(20), article(2).byte24(0x80 | 21), article(3).byte24(63)}),
+                   {{Kind::PluLinkDropped, at(1, "2"), "21", "0"}, {Kind::PluLinkDropped, at(2, "3"), "63", "0"}},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+        ReportCase{"barcode nibbles above 9",
+                   joined({article(1).barcode({0x0A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56})}),
+                   {{Kind::PluBarcodeNotDigit, at(0, "1"), "ABCDEF0123456", ":;<=>?0123456"}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"tab, LF and CR in a name",
+                   joined({article(1, "A\tB\nC\rD")}),
+                   {{Kind::PluNameControl, at(0, "1", "A B C D"), "A\tB\nC\rD", "A B C D"}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"negative price",
+                   joined({article(1, "RABAT").price(-500), article(2).price(-7)}),
+                   {{Kind::PluNegativePrice, at(0, "1", "RABAT"), "-500", "-5.00"},
+                    {Kind::PluNegativePrice, at(1, "2"), "-7", "-0.07"}},
+                   {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"data in the parts not read, each part named",
+                   joined({article(1).barcode({0xF0, 0, 0, 0, 0, 0, 0}).byte23(0xFF).byte24(0x40).byte25(0x0F),
+                           article(2).bytes30to33("\xAA\x00\xCC\xDD"s), article(3).byte23(0xE0).byte25(0xF0)}),
+                   {{Kind::PluUnreadData, at(0, "1"),
+                     "bajt 2, bity 7-4: F; bajt 23, bity 4-0: 1F; bajt 24, bit 6: 1; bajt 25, bity 3-0: F"},
+                    {Kind::PluUnreadData, at(1, "2"), "bajty 30-33: AA 00 CC DD"}},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}}),
+    nameOf<ReportCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Collisions, PluReport,
+    testing::Values(ReportCase{"the same barcode, named for every record",
+                               joined({article(1, "WODA").barcode({0, 0, 0, 0, 0, 0x01, 0x23}), article(2, "SOK"),
+                                       article(3, "PIWO").barcode({0, 0, 0, 0, 0, 0x01, 0x23}),
+                                       article(4, "WINO").barcode({0xF0, 0, 0, 0, 0, 0x01, 0x23}).byte24(0)}),
+                               {{Kind::PluUnreadData, at(3, "4", "WINO"), "bajt 2, bity 7-4: F"},
+                                {Kind::PluBarcodeCollision,
+                                 at(0, "1", "WODA"),
+                                 "0000000000123",
+                                 "",
+                                 3,
+                                 {at(2, "3", "PIWO"), at(3, "4", "WINO")}}},
+                               {{Kind::PluUnitFromOne, 4}, {Kind::PluDepartmentOne, 4}}},
+                    ReportCase{"two lines numbered 2",
+                               joined({article(1), article(2, "SER"), article(2, "MLEKO")}),
+                               {{Kind::PluSequenceBreak, at(2, "2", "MLEKO"), "numer 2 po 2"},
+                                {Kind::PluNumberCollision, at(1, "2", "SER"), "2", "", 2, {at(2, "2", "MLEKO")}}},
+                               {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+                    ReportCase{"names the same without their trailing spaces",
+                               joined({article(1, "SOK  "), article(2, "SOK"), article(3, "SOK J")}),
+                               {{Kind::PluNameCollision, at(0, "1", "SOK  "), "SOK", "", 2, {at(1, "2", "SOK")}}},
+                               {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}}),
+    nameOf<ReportCase>);
 
 } // namespace

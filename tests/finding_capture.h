@@ -1,0 +1,66 @@
+// A report sink for tests: keeps every finding, with copies of its texts,
+// and the closing counts of each file.
+#pragma once
+
+#include "report.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A record as a finding names it, its texts copied.
+struct RecordSeen {
+    std::uint64_t record = report::kNowhere;
+    std::uint64_t line = report::kNowhere;
+    std::string number = {};
+    std::string name = {};
+
+    bool operator==(const RecordSeen&) const = default;
+};
+
+struct FindingSeen {
+    report::Kind kind;
+    RecordSeen at;
+    std::string source = {};
+    std::string target = {};
+    std::uint64_t count = report::kNowhere;
+    std::vector<RecordSeen> others = {};
+
+    bool operator==(const FindingSeen&) const = default;
+};
+
+inline void PrintTo(const FindingSeen& f, std::ostream* out)
+{
+    *out << report::infoOf(f.kind).id << " @" << (f.at.record != report::kNowhere ? f.at.record : f.at.line)
+         << " [" << f.at.number << "] [" << f.at.name << "] [" << f.source << "] -> [" << f.target << "] x"
+         << (f.count == report::kNowhere ? -1 : static_cast<long long>(f.count)) << " others " << f.others.size();
+}
+
+class CapturingSink final : public report::FindingSink {
+public:
+    std::vector<FindingSeen> findings;
+    report::Counts counts{}; // of the last file ended
+
+    std::uint64_t countOf(report::Kind kind) const { return counts[static_cast<std::size_t>(kind)]; }
+
+private:
+    static RecordSeen seen(const report::RecordRef& r)
+    {
+        return {r.record, r.line, std::string(r.number), std::string(r.name)};
+    }
+
+    void writeFileStart(std::string_view) override {}
+    void writeFinding(std::string_view, const report::Finding& f) override
+    {
+        FindingSeen copy{f.kind, seen(f.record), std::string(f.source), std::string(f.target), f.count};
+        for (const report::RecordRef& other : f.others)
+            copy.others.push_back(seen(other));
+        findings.push_back(copy);
+    }
+    void writeCounts(std::string_view, const report::Counts& c, std::size_t files) override
+    {
+        if (files == 0)
+            counts = c;
+    }
+    void flush() override {}
+};
