@@ -220,7 +220,7 @@ private:
         }
     }
 
-    void flush() override { out_.flush(); }
+    void writeOut() override { out_.flush(); }
 
     Out out_;
     bool started_ = false;
@@ -287,7 +287,7 @@ private:
 
     Out& optionalNumber(std::uint64_t value) { return value == kNowhere ? out_ : out_.number(value); }
 
-    void flush() override { out_.flush(); }
+    void writeOut() override { out_.flush(); }
 
     Out out_;
 };
@@ -428,7 +428,7 @@ void FindingSink::finish()
     closeFile();
     if (files_ > 1)
         writeCounts({}, totalCounts_, files_);
-    flush();
+    writeOut();
 }
 
 std::uint64_t FindingSink::toActOn() const

@@ -106,13 +106,12 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::GroupNameCollision, "kolizja_nazw_grup", Weight::Collision, "kolizja nazw grup", "rekordów"},
     {Kind::DepositNumberCollision, "kolizja_kaucji", Weight::Collision, "kolizja numerów kaucji", "rekordów"},
     {Kind::NameCut, "nazwa_obcieta", Weight::ToAct, "nazwa obcięta do 16 znaków", ""},
-    {Kind::CodeNumberCut, "numer_obciety", Weight::ToAct, "numer kodu bez kolumn 1–2, w których nie ma samych zer",
-     ""},
-    {Kind::PriceTypeUnknown, "rodzaj_ceny_nieznany", Weight::ToAct, "nieznany rodzaj ceny zapisany jako Wp,", ""},
+    {Kind::CodeNumberCut, "numer_obciety", Weight::ToAct, "numer kodu traci kolumny 1–2 inne niż zera", ""},
+    {Kind::PriceTypeUnknown, "rodzaj_ceny_nieznany", Weight::ToAct, "rodzaj ceny inny niż Ot, St, Do, Za", ""},
     {Kind::LimitNotDigit, "limit_spoza_0_7", Weight::ToAct, "limit inny niż cyfra 0–7", ""},
     {Kind::FieldCut, "pole_obciete", Weight::ToAct, "pole obcięte do 9 znaków", ""},
-    {Kind::DroppedFieldData, "pola_pominiete", Weight::ToAct, "pola, na które Dorin-K63 nie ma miejsca, z danymi",
-     ""},
+    {Kind::DroppedFieldData, "pola_pominiete", Weight::ToAct,
+     "dane w polach, na które Dorin-K63 nie ma miejsca, pominięte", ""},
     {Kind::ShortLine, "krotki_wiersz", Weight::ToAct,
      "wiersz krótszy niż pola celu: dalsze kolumny przesunięte w lewo", "znaków"},
     {Kind::SectionLineAsRecord, "wiersz_sekcji_jako_rekord", Weight::ToAct, "wiersz sekcji odczytany jako rekord",
@@ -183,6 +182,10 @@ public:
     void endFile();
     // Closing counts of all files (when there were several), then flushes.
     void finish();
+    // Writes out what is buffered: a conversion does so before it puts its
+    // target in place, so that a report that cannot be written keeps the
+    // old target.
+    void flush() { writeOut(); }
 
     // Findings to act on, collisions included, in every file so far.
     std::uint64_t toActOn() const;
@@ -192,7 +195,7 @@ protected:
     virtual void writeFinding(std::string_view file, const Finding& finding) = 0;
     // The counts of `file`, or with `files` above 0 those of all files.
     virtual void writeCounts(std::string_view file, const Counts& counts, std::size_t files) = 0;
-    virtual void flush() = 0;
+    virtual void writeOut() = 0;
 
 private:
     void closeFile();

@@ -1053,6 +1053,8 @@ ConversionSummary convertSectionFile(const std::string& sourcePath, std::string&
     SafeOutputFile target(targetFileName, source);
     const ConversionSummary summary = convertSections(source, target, findings);
     source.close();
+    if (findings)
+        findings->flush(); // a report that cannot be written keeps the old target
     target.commit();
     return summary;
 }

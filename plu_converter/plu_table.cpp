@@ -565,6 +565,8 @@ ConversionSummary convertPluFile(const std::string& sourcePath, const std::strin
     SafeOutputFile target(targetPath, source);
     const ConversionSummary summary = convertPluTable(source, target, notice, findings);
     source.close();
+    if (findings)
+        findings->flush(); // a report that cannot be written keeps the old target
     target.commit();
     return summary;
 }

@@ -207,10 +207,10 @@ bool sameFile(const std::string& a, const std::string& b)
     std::error_code error;
     if (fs::equivalent(a, b, error))
         return true;
-    const fs::path first = fs::weakly_canonical(a, error);
+    const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
     if (error)
         return false;
-    const fs::path second = fs::weakly_canonical(b, error);
+    const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
     return !error && first == second;
 }
 
@@ -225,6 +225,40 @@ public:
 class NullSink final : public ByteSink {
 public:
     void write(const char*, std::size_t) override {}
+};
+
+// The report file, which once a write failed fails every later one with the
+// same error: what was lost with the failed write must not leave a gap in a
+// report that later writes would make look whole.
+class ReportFileSink final : public ByteSink {
+public:
+    explicit ReportFileSink(const std::string& path)
+        : file_(path)
+    {
+    }
+
+    void write(const char* data, std::size_t size) override
+    {
+        if (failure_)
+            throw *failure_;
+        try {
+            file_.write(data, size);
+        } catch (const IoError& error) {
+            failure_ = error;
+            throw;
+        }
+    }
+
+    void commit()
+    {
+        if (failure_)
+            throw *failure_;
+        file_.commit();
+    }
+
+private:
+    SafeOutputFile file_;
+    std::optional<IoError> failure_;
 };
 
 // The report of a conversion: a file written like a target (whole or not
@@ -252,7 +286,7 @@ public:
 
 private:
     ConsoleSink console_;
-    std::optional<SafeOutputFile> file_;
+    std::optional<ReportFileSink> file_;
     std::unique_ptr<report::FindingSink> findings_;
 };
 
@@ -277,11 +311,11 @@ int runPlu(const Options& options, const Arguments& arguments)
         requireFileName(argument, "plu");
     const std::string source = fileNameFor(arguments[0], kStandardInputName);
     const std::string target = fileNameFor(arguments[1], kStandardOutputName);
-    refuseReportNamed(options, arguments[0], "plikiem źródłowym");
-    refuseReportNamed(options, arguments[1], "plikiem docelowym");
     const bool tableOnStandardOutput = isStandardOutput(target);
     if (tableOnStandardOutput && reportsToStandardOutput(options))
         throw UsageError{"regconv plu: raport i tabela nie mogą iść razem na standardowe wyjście"};
+    refuseReportNamed(options, arguments[0], "plikiem źródłowym");
+    refuseReportNamed(options, arguments[1], "plikiem docelowym");
     Console& summaryStream = tableOnStandardOutput || reportsToStandardOutput(options) ? errors : output;
 
     std::optional<ReportFile> reportFile;
