@@ -62,5 +62,5 @@ private:
         if (files == 0)
             counts = c;
     }
-    void flush() override {}
+    void writeOut() override {}
 };

@@ -601,10 +601,11 @@ void PrintTo(const StreamedRun& run, std::ostream* out) { *out << run.name; }
 
 constexpr std::size_t kStreamedBytes = 64 << 20;
 
-std::string temporaryFileIn(const ScratchFolder& folder)
+// The temporary file of `target` in the folder, or of any target.
+std::string temporaryFileIn(const ScratchFolder& folder, const std::string& target = {})
 {
     for (const std::string& name : folder.entries())
-        if (name.find(kTemporaryFileMarker) != std::string::npos)
+        if (name.starts_with(target) && name.find(kTemporaryFileMarker) != std::string::npos)
             return name;
     return {};
 }
@@ -635,7 +636,7 @@ protected:
         for (std::size_t sent = 0; sent < kStreamedBytes; sent += chunk.size())
             ASSERT_TRUE(feed.write(chunk));
         ASSERT_TRUE(eventually([&] {
-            const std::string name = temporaryFileIn(folder);
+            const std::string name = temporaryFileIn(folder, GetParam().targetName);
             std::error_code error;
             return !name.empty() && fs::file_size(folder.file(name), error) > 0;
         })) << "no temporary file with content appeared";
@@ -656,6 +657,24 @@ TEST_P(Interrupted, InterruptOrTerminateRemovesTheTemporaryFileAndKeepsTheOldTar
         EXPECT_EQ(readFile(target), kOldTarget);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{GetParam().sourceName, GetParam().targetName}));
     }
+}
+
+// A conversion that writes its report too has two temporary files: an
+// interrupt removes both, and no report appears.
+TEST_P(Interrupted, InterruptRemovesTheReportsTemporaryFileToo)
+{
+    std::vector<std::string> arguments{"--raport=raport.txt"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    Regconv run(arguments, folder.path().string());
+    Feed feed(source);
+    ASSERT_NO_FATAL_FAILURE(bringToTheMiddle(feed));
+    EXPECT_FALSE(temporaryFileIn(folder, "raport.txt").empty());
+
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_EQ(readFile(target), kOldTarget);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{GetParam().sourceName, GetParam().targetName}));
 }
 
 TEST_P(Interrupted, KilledRunKeepsTheOldTargetAndItsLeftoverSaysWhatItIs)

@@ -516,4 +516,308 @@ TEST_F(RegconvCtx, SeveralSourcesGoOnAfterAFailureAndExitWithTheWorstStatus)
     }
 }
 
+// ---------------------------------------------------------------------------
+// The report: --raport, --tsv and sprawdz, on a small shop's files.
+
+std::string reportFixture(const std::string& name) { return readFile(std::string(REPORT_FIXTURES) + "/" + name); }
+
+class RegconvReport : public testing::Test {
+protected:
+    ScratchFolder folder;
+
+    void SetUp() override
+    {
+        writeFile(folder.file("sklep.ctx"), reportFixture("sklep.ctx"));
+        writeFile(folder.file("PLU.000"), reportFixture("PLU.000"));
+    }
+};
+
+// The check reads, reports on standard output and writes no file at all,
+// not even a temporary one.
+TEST_F(RegconvReport, CheckPrintsTheReportAndWritesNothing)
+{
+    for (const char* kind : {"ctx", "plu"}) {
+        const std::string source = kind == std::string("ctx") ? "sklep.ctx" : "PLU.000";
+        SCOPED_TRACE(source);
+        const Outcome run = regconv({"sprawdz", kind, source}, folder);
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_EQ(run.out, reportFixture(source.substr(0, source.find('.')) + ".raport.txt"));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "sklep.ctx"}));
+    }
+}
+
+// With --raport a conversion writes the same report into a file, and the
+// target it writes is the one it writes without a report.
+TEST_F(RegconvReport, ConversionWritesTheReportAndTheSameTarget)
+{
+    const Outcome plain = regconv({"plu", "PLU.000", "bez raportu.txt"}, folder);
+    const Outcome reported = regconv({"--raport=raport PLU.txt", "plu", "PLU.000", "R7.txt"}, folder);
+    EXPECT_EQ(reported.status, 0) << reported.err;
+    EXPECT_EQ(reported.out, plain.out);
+    EXPECT_EQ(readFile(folder.file("R7.txt")), readFile(folder.file("bez raportu.txt")));
+    EXPECT_EQ(readFile(folder.file("raport PLU.txt")), reportFixture("PLU.raport.txt"));
+
+    writeFile(folder.file("bez.ctx"), reportFixture("sklep.ctx"));
+    EXPECT_EQ(regconv({"ctx", "bez.ctx"}, folder).status, 0);
+    const Outcome ctx = regconv({"--raport=raport sklep.txt", "ctx", "sklep.ctx"}, folder);
+    EXPECT_EQ(ctx.status, 0) << ctx.err;
+    EXPECT_EQ(ctx.out, "Plik zapisano jako:    sklep_K63.ctx (grup: 4, kodów: 9, kaucji: 2)\n");
+    EXPECT_EQ(readFile(folder.file("raport sklep.txt")), reportFixture("sklep.raport.txt"));
+    EXPECT_EQ(readFile(folder.file("sklep_K63.ctx")), readFile(folder.file("bez_K63.ctx")));
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"PLU.000", "R7.txt", "bez raportu.txt", "bez.ctx", "bez_K63.ctx",
+                                        "raport PLU.txt", "raport sklep.txt", "sklep.ctx", "sklep_K63.ctx"}));
+}
+
+TEST_F(RegconvReport, ReportToStandardOutputMovesTheSummaryToStandardError)
+{
+    const Outcome plu = regconv({"--raport=-", "plu", "PLU.000", "R7.txt"}, folder);
+    EXPECT_EQ(plu.status, 0) << plu.err;
+    EXPECT_EQ(plu.out, reportFixture("PLU.raport.txt"));
+    EXPECT_EQ(plu.err, "Zapisano artykułów: 10, pominięto rekordów: 1\n");
+
+    const Outcome ctx = regconv({"--raport=-", "ctx", "sklep.ctx"}, folder);
+    EXPECT_EQ(ctx.status, 0) << ctx.err;
+    EXPECT_EQ(ctx.out, reportFixture("sklep.raport.txt"));
+    EXPECT_EQ(ctx.err, "Plik zapisano jako:    sklep_K63.ctx (grup: 4, kodów: 9, kaucji: 2)\n");
+}
+
+// Several section files: one report, a heading and closing counts per
+// file, then the counts of all; a file that fails is named in it.
+TEST_F(RegconvReport, SeveralSectionFilesGiveOneReport)
+{
+    writeFile(folder.file("czysty.ctx"), "[Kaucje]\r\n");
+    const Outcome run = regconv({"--raport=raport.txt", "ctx", "czysty.ctx", "brak.ctx", "sklep.ctx"}, folder);
+    EXPECT_EQ(run.status, 1);
+    const std::string report = readFile(folder.file("raport.txt"));
+    EXPECT_EQ(report.rfind("Plik: czysty.ctx\nPodsumowanie: czysty.ctx\n  Nic nie zostało utracone.\n\n"
+                           "Plik: brak.ctx\n  błąd pliku: plik nie został przeczytany w całości\n"
+                           "Podsumowanie: brak.ctx\n  do poprawienia: 1\n",
+                           0),
+              0u)
+        << report;
+    const std::string sklep = reportFixture("sklep.raport.txt");
+    EXPECT_NE(report.find(sklep), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find(sklep) + sklep.size()),
+              "\nRazem, plików: 3\n  do poprawienia: 19\n"
+              "    kolizja numerów kodów: 1\n"
+              "    kolizja nazw kodów: 1\n"
+              "    nazwa obcięta do 16 znaków: 7\n"
+              "    numer kodu traci kolumny 1–2 inne niż zera: 2\n"
+              "    rodzaj ceny inny niż Ot, St, Do, Za: 1\n"
+              "    limit inny niż cyfra 0–7: 1\n"
+              "    dane w polach, na które Dorin-K63 nie ma "
+              "miejsca, pominięte: 4\n"
+              "    wiersz krótszy niż pola celu: dalsze kolumny "
+              "przesunięte w lewo: 1\n"
+              "    błąd pliku: plik nie został przeczytany w "
+              "całości: 1\n"
+              "  według reguły, bez strat:\n"
+              "    rodzaj ceny Ot, St, Do, Za przetłumaczony: 7\n"
+              "    limit 0–7 podniesiony o 1: 3\n"
+              "    numer kodu bez dwóch zer z przodu: 7\n");
+}
+
+// The tab-separated form: a header, then one finding or count per line,
+// every line with as many fields as the header, none holding a tab.
+std::vector<std::vector<std::string>> tabSeparated(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        std::vector<std::string> fields;
+        const std::string line = text.substr(start, end - start);
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos)
+                break;
+            at = tab + 1;
+        }
+        rows.push_back(fields);
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return rows;
+}
+
+const std::vector<std::string> kTabSeparatedHeader{"wpis",   "plik",  "rodzaj", "waga",   "typ", "rekord", "bajt",
+                                                   "wiersz", "numer", "nazwa",  "zrodlo", "cel", "liczba", "inne"};
+
+TEST_F(RegconvReport, TabSeparatedReportReadsBackFieldByField)
+{
+    writeFile(folder.file("tab.000"), pluRecord(1, "A\tB") + pluRecord(2, "C"));
+    const Outcome run = regconv({"--tsv", "sprawdz", "plu", "PLU.000", "tab.000"}, folder);
+    EXPECT_EQ(run.status, 4) << run.err;
+    const auto rows = tabSeparated(run.out);
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows[0], kTabSeparatedHeader);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.size(), kTabSeparatedHeader.size()) << row[0];
+
+    using Row = std::vector<std::string>;
+    const Row expected[] = {
+        {"znalezisko", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "artykul", "2", "68", "", "3",
+         "PIWO JASNE 0,5", "25", "0", "", ""},
+        {"znalezisko", "PLU.000", "cena_ujemna", "do_poprawienia", "artykul", "6", "204", "", "7",
+         "RABAT 5 Z\\xA3", "-500", "-5.00", "", ""},
+        {"znalezisko", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "artykul", "8", "272", "", "1985",
+         "TOREBKA", "", "", "", ""},
+        {"znalezisko", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "artykul", "0", "0", "", "1",
+         "WODA GAZ 1,5L", "5901234123457", "", "2", "rekord 5 bajt 170 numer 6 nazwa MLEKO 3,2% 1L"},
+        {"znalezisko", "PLU.000", "kolizja_nazw", "kolizja", "artykul", "9", "306", "", "9", "KAWA MIELONA",
+         "KAWA MIELONA", "", "2", "rekord 10 bajt 340 numer 10 nazwa KAWA MIELONA"},
+        {"suma", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "", "", "", "", "", "", "", "", "1", ""},
+        {"suma", "PLU.000", "kolizja_nazw", "kolizja", "", "", "", "", "", "", "", "", "1", ""},
+        {"suma", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
+        {"suma", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
+        {"suma", "PLU.000", "cena_ujemna", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
+        {"suma", "PLU.000", "jednostka_od_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", ""},
+        {"suma", "PLU.000", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", ""},
+        // a tab in a name is escaped, so it stays in its field
+        {"znalezisko", "tab.000", "nazwa_tab_lf_cr", "do_poprawienia", "artykul", "0", "0", "", "1", "A B",
+         "A\\x09B", "A B", "", ""},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(rows.at(i + 1), expected[i]);
+    // then tab.000's counts, and the counts of both files with no file named
+    EXPECT_EQ(rows.back(), (Row{"suma", "", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "12", ""}));
+}
+
+TEST_F(RegconvReport, TabSeparatedSectionReportNamesLinesAndOtherRecords)
+{
+    const Outcome run = regconv({"--tsv", "--raport=raport.tsv", "ctx", "sklep.ctx"}, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto rows = tabSeparated(readFile(folder.file("raport.tsv")));
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0], kTabSeparatedHeader);
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"znalezisko", "sklep.ctx", "nazwa_obcieta", "do_poprawienia", "grupa", "",
+                                        "", "2", "01", "Napoje gazowane i soki", "Napoje gazowane i soki",
+                                        "Napoje gazowane", "", ""}));
+    const auto collision
+        = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row[2] == "kolizja_kodow"; });
+    ASSERT_NE(collision, rows.end());
+    EXPECT_EQ(*collision,
+              (std::vector<std::string>{"znalezisko", "sklep.ctx", "kolizja_kodow", "kolizja", "kod", "", "", "12",
+                                        "1234567890123456", "Piwo jasne 0,5l butelka", "34567890123456", "", "2",
+                                        "wiersz 13 numer 9934567890123456 nazwa Piwo ciemne 0,5l"}));
+}
+
+// Exit status of the check: 0 when nothing would be lost, 4 when anything
+// must be acted on, 3 for a broken PLU numbering, 1 for a file error and
+// 2 for wrong usage; of several sources the worst: 2, 1, 3, 4, 0.
+TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"sprawdz", "plu", "czysty.000"}, 0},
+        {{"sprawdz", "plu", "straty.000"}, 4},
+        {{"sprawdz", "plu", "przerwany.000"}, 3},
+        {{"sprawdz", "plu", "brak.000"}, 1},
+        {{"sprawdz", "ctx", "czysty.ctx"}, 0},
+        {{"sprawdz", "ctx", "straty.ctx"}, 4},
+        {{"sprawdz", "plu", "czysty.000", "straty.000"}, 4},
+        {{"sprawdz", "plu", "straty.000", "przerwany.000", "czysty.000"}, 3},
+        {{"sprawdz", "plu", "przerwany.000", "brak.000"}, 1},
+        {{"sprawdz", "plu", "brak.000", "", "straty.000"}, 2},
+    };
+    ScratchFolder folder;
+    writeFile(folder.file("czysty.000"), records({1, 2}));
+    writeFile(folder.file("straty.000"), pluRecord(1) + pluRecord(1985, "KAWA"));
+    writeFile(folder.file("przerwany.000"), records({1, 3}));
+    writeFile(folder.file("czysty.ctx"), "[Kaucje]\r\n");
+    writeFile(folder.file("straty.ctx"), "[Kaucje]\r\n01,\r\n");
+    const std::vector<std::string> entries = folder.entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const Outcome run = regconv(c.arguments, folder);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.arguments.size() == 3) {
+            EXPECT_EQ(run.out.find("Nic nie zostało utracone.") != std::string::npos, c.status == 0) << run.out;
+        }
+        EXPECT_EQ(folder.entries(), entries);
+    }
+}
+
+// Wrong usage of the report's options and of the check: exit status 2, one
+// line, and nothing written.
+TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string what;
+    };
+    const Case cases[] = {
+        {{"--raport=PLU.000", "plu", "PLU.000", "R7.txt"}, "regconv: raport nie może być plikiem źródłowym"},
+        {{"--raport=łącze.000", "plu", "PLU.000", "R7.txt"}, "regconv: raport nie może być plikiem źródłowym"},
+        {{"--raport=R7.txt", "plu", "PLU.000", "R7.txt"}, "regconv: raport nie może być plikiem docelowym"},
+        {{"--raport=./nowy.txt", "plu", "PLU.000", "nowy.txt"}, "regconv: raport nie może być plikiem docelowym"},
+        {{"--raport=sklep.ctx", "ctx", "sklep.ctx"}, "regconv: raport nie może być plikiem źródłowym"},
+        {{"--raport=sklep_K63.ctx", "ctx", "sklep.ctx"}, "regconv: raport nie może być plikiem docelowym"},
+        {{"--raport=-", "plu", "PLU.000", "-"}, "regconv plu: raport i tabela nie mogą iść razem"},
+        {{"--raport=/dev/stdout", "plu", "PLU.000", "/dev/stdout"},
+         "regconv plu: raport i tabela nie mogą iść razem"},
+        {{"--raport=", "plu", "PLU.000", "R7.txt"}, "regconv: pusta nazwa pliku raportu"},
+        {{"--raport=a", "--raport=b", "plu", "PLU.000", "R7.txt"}, "regconv: opcja --raport podana dwa razy"},
+        {{"--tsv", "plu", "PLU.000", "R7.txt"}, "regconv: --tsv dotyczy raportu"},
+        {{"--cos", "plu", "PLU.000", "R7.txt"}, "regconv: nieznana opcja \"--cos\""},
+        {{"--tsv", "--help"}, "regconv: --help nie przyjmuje opcji"},
+        {{"--raport=r.txt", "sprawdz", "plu", "PLU.000"}, "regconv sprawdz: raport trafia na standardowe wyjście"},
+        {{"sprawdz"}, "regconv sprawdz: potrzeba rodzaju pliku"},
+        {{"sprawdz", "PLU.000"}, "regconv sprawdz: potrzeba rodzaju pliku"},
+        {{"sprawdz", "plu"}, "regconv sprawdz plu: brak pliku źródłowego"},
+        {{"sprawdz", "ctx", "-", "-"}, "regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"},
+        {{"--raport=r.txt"}, "regconv: brak polecenia"},
+    };
+    ScratchFolder folder;
+    writeFile(folder.file("PLU.000"), pluRecord(1));
+    writeFile(folder.file("R7.txt"), "old table");
+    writeFile(folder.file("sklep.ctx"), "[Kaucje]\r\n");
+    std::filesystem::create_symlink("PLU.000", folder.file("łącze.000"));
+    const std::vector<std::string> entries = folder.entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = regconv(c.arguments, folder);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind(c.what, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("regconv --help"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folder.entries(), entries);
+        EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
+    }
+}
+
+// A report that cannot be written fails the run like a target would: exit
+// status 1, the old target kept, no temporary file left.
+TEST(RegconvReportFailure, KeepsTheOldTargetAndLeavesNothingBehind)
+{
+    struct Case {
+        std::string report;
+        std::string reason;
+    };
+    const Case cases[] = {{"/dev/full", "brak miejsca na dysku"}, {"brak/raport.txt", "nie znaleziono pliku"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ScratchFolder folder;
+        writeFile(folder.file("PLU.000"), records({1, 1985}));
+        writeFile(folder.file("R7.txt"), "old table");
+        writeFile(folder.file("sklep.ctx"), "[Kaucje]\r\n01,\r\n");
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--raport=" + c.report, "plu", "PLU.000", "R7.txt"},
+              std::vector<std::string>{"--raport=" + c.report, "ctx", "sklep.ctx"}}) {
+            const Outcome run = regconv(arguments, folder);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt", "sklep.ctx"}));
+    }
+}
+
 } // namespace
