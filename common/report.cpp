@@ -25,7 +25,8 @@ public:
 
     Out& text(std::string_view text)
     {
-        out_.write(text);
+        if (!text.empty()) // an empty view may have no data to copy from
+            out_.write(text);
         return *this;
     }
     Out& number(std::uint64_t value)
@@ -352,7 +353,7 @@ char* putText(char* to, std::string_view text)
     } else if (n >= 8 && n < 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + n - 8, from + n - 8, 8);
-    } else {
+    } else if (n > 0) {
         std::memcpy(to, from, n);
     }
     return to + n;

@@ -222,7 +222,8 @@ public:
     Text& add(std::string_view text)
     {
         const std::size_t n = std::min(text.size(), room());
-        text.copy(end_, n);
+        if (n > 0) // an empty view may have no data to copy from
+            text.copy(end_, n);
         end_ += n;
         return *this;
     }
