@@ -517,7 +517,8 @@ TEST_F(RegconvCtx, SeveralSourcesGoOnAfterAFailureAndExitWithTheWorstStatus)
 }
 
 // ---------------------------------------------------------------------------
-// The report: --raport, --tsv and sprawdz, on a small shop's files.
+// The report: --raport, --tsv and sprawdz, on a small shop's files, copied
+// as sklep.ctx and PLU.000; *.raport.txt are their reports.
 
 std::string reportFixture(const std::string& name) { return readFile(std::string(REPORT_FIXTURES) + "/" + name); }
 
@@ -527,8 +528,8 @@ protected:
 
     void SetUp() override
     {
-        writeFile(folder.file("sklep.ctx"), reportFixture("sklep.ctx"));
-        writeFile(folder.file("PLU.000"), reportFixture("PLU.000"));
+        writeFile(folder.file("sklep.ctx"), reportFixture("sklep-k61.ctx"));
+        writeFile(folder.file("PLU.000"), reportFixture("PLU-r4.000"));
     }
 };
 
@@ -558,7 +559,7 @@ TEST_F(RegconvReport, ConversionWritesTheReportAndTheSameTarget)
     EXPECT_EQ(readFile(folder.file("R7.txt")), readFile(folder.file("bez raportu.txt")));
     EXPECT_EQ(readFile(folder.file("raport PLU.txt")), reportFixture("PLU.raport.txt"));
 
-    writeFile(folder.file("bez.ctx"), reportFixture("sklep.ctx"));
+    writeFile(folder.file("bez.ctx"), reportFixture("sklep-k61.ctx"));
     EXPECT_EQ(regconv({"ctx", "bez.ctx"}, folder).status, 0);
     const Outcome ctx = regconv({"--raport=raport sklep.txt", "ctx", "sklep.ctx"}, folder);
     EXPECT_EQ(ctx.status, 0) << ctx.err;
