@@ -172,10 +172,16 @@ expect_offered() { # expected words... -- words typed
   [ "$typed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] \
     || fail "completing \"regconv $*\" offered: ${typed//$'\n'/ }"
 }
-expect_offered --help --version ctx plu -- ""
+expect_offered --help --raport= --tsv --version ctx plu sprawdz -- ""
 expect_offered a.000 folder -- plu ""
 expect_offered a.000 b.ctx C.CTX d.txt folder -- plu a.000 ""
 expect_offered b.ctx C.CTX folder -- ctx ""
 expect_offered b.ctx C.CTX folder -- ctx b.ctx ""
+expect_offered ctx plu -- sprawdz ""
+expect_offered a.000 folder -- sprawdz plu a.000 ""
+# bash splits --raport=FILE at "="
+expect_offered a.000 b.ctx C.CTX d.txt folder -- --raport = ""
+expect_offered --raport= --tsv ctx plu sprawdz -- --raport = r.txt ""
+expect_offered b.ctx C.CTX folder -- --raport = r.txt --tsv ctx ""
 
 echo "package-check: $deb installs and works"
