@@ -454,10 +454,12 @@ Text& Text::hex(unsigned value, int digits)
 RecordStore::Id RecordStore::add(const RecordRef& record, std::string_view extra)
 {
     constexpr std::size_t kMost = 1 + 3 * kLongestNumber + 3 * (1 + kLongestStoredText);
-    if (usedInBlock_ + kMost > kBlockSize) {
+    static_assert(kMost <= kFirstBlock);
+    if (usedInBlock_ + kMost > blockSize_) {
         if (blocks_.size() == std::size_t{1} << (32 - kBlockBits))
             throw std::length_error("za dużo rekordów do sprawdzenia kolizji");
-        blocks_.emplace_back(new char[kBlockSize]); // left uninitialised: written before it is read
+        blockSize_ = blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
+        blocks_.emplace_back(new char[blockSize_]); // left uninitialised: written before it is read
         usedInBlock_ = 0;
     }
     const auto id = static_cast<Id>((blocks_.size() - 1) << kBlockBits | usedInBlock_);

@@ -256,13 +256,17 @@ public:
     std::string_view extra(Id id) const;
 
 private:
+    // Blocks of 1 MiB at most; the first ones are smaller, so that a small
+    // file takes little memory. An id is a block's number and an offset in it.
     static constexpr unsigned kBlockBits = 20;
-    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << kBlockBits;
+    static constexpr std::size_t kFirstBlock = 16 * 1024;
 
-    const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kBlockSize - 1)); }
+    const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kLargestBlock - 1)); }
 
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t usedInBlock_ = kBlockSize;
+    std::size_t blockSize_ = 0;
+    std::size_t usedInBlock_ = 0;
 };
 
 // Finds the records of a store that hold the same value, as `keyOf` takes
