@@ -5,6 +5,7 @@
 #include "streams.h"
 #include "trickle_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -37,4 +38,17 @@ inline std::vector<std::string_view> crlfLines(std::string_view text)
         text.remove_prefix(end + 2);
     }
     return lines;
+}
+
+// Every line of a tab-separated report: CR LF ended, and as many fields as
+// its header line, so no value let a tab or a line break through.
+inline void checkTabSeparatedReport(std::string_view text)
+{
+    const auto lines = crlfLines(text);
+    require(!lines.empty(), "report without its header line");
+    const auto fieldsOf = [](std::string_view line) { return std::count(line.begin(), line.end(), '\t') + 1; };
+    for (const std::string_view line : lines) {
+        require(line.find_first_of("\r\n") == std::string_view::npos, "bare CR or LF in a report line", line);
+        require(fieldsOf(line) == fieldsOf(lines[0]), "report line with more or fewer fields", line);
+    }
 }

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the PLU conversion as an ORVA-R4 database,
-// checks the shape of every line of the ORVA-R7 table it writes, and holds
-// the table and the summary to the plain reference conversion.
+// checks the shape of every line of the ORVA-R7 table it writes, holds the
+// table and the summary to the plain reference conversion, and requires the
+// same table when a report is written.
 #include "fuzz_checks.h"
 #include "plu_reference.h"
 #include "plu_table.h"
+#include "report.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,6 +87,22 @@ void requireAgreementWithReference(std::string_view database, std::string_view t
     require(differences.empty(), "the table or the summary differs from the reference conversion", differences);
 }
 
+// The table does not depend on the report: with one it is the same, byte
+// for byte; and the report's lines keep their fields.
+void checkReportLeavesTheTableAlone(std::string_view input, const std::string& table)
+{
+    MemorySource source(input);
+    StringSink reported;
+    StringSink reportText;
+    const auto findings = report::tabSeparatedReport(reportText);
+    findings->beginFile("PLU.000");
+    plu::convertPluTable(source, reported, {}, findings.get());
+    findings->endFile();
+    findings->finish();
+    require(reported.text() == table, "the table differs when a report is written");
+    checkTabSeparatedReport(reportText.text());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -108,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < lines.size(); ++i)
         checkRecordLine(lines[i]);
     requireAgreementWithReference({reinterpret_cast<const char*>(data), size}, table.text(), summary);
+    checkReportLeavesTheTableAlone({reinterpret_cast<const char*>(data), size}, table.text());
     return 0;
 }

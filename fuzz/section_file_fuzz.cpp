@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the section file conversion as a Dorin-K61 file
 // and checks every line of the Dorin-K63 file it writes: CR LF line ends
 // only, no Ctrl-Z, the header lines exactly and in order, and no record line
-// longer than its section's full layout; and holds the target and the
-// summary to the plain reference conversion.
+// longer than its section's full layout; holds the target and the summary
+// to the plain reference conversion; and requires the same target when a
+// report is written.
 #include "fuzz_checks.h"
+#include "report.h"
 #include "section_file.h"
 #include "section_reference.h"
 
@@ -87,6 +89,23 @@ void requireTargetBesideSource(std::string_view path)
     }
 }
 
+// The target does not depend on the report: with one it is the same, byte
+// for byte, though the report reads on where the conversion stops; and the
+// report's lines keep their fields.
+void checkReportLeavesTheTargetAlone(std::string_view input, const std::string& target)
+{
+    MemorySource source(input);
+    StringSink reported;
+    StringSink reportText;
+    const auto findings = report::tabSeparatedReport(reportText);
+    findings->beginFile("sklep.ctx");
+    ctx::convertSections(source, reported, findings.get());
+    findings->endFile();
+    findings->finish();
+    require(reported.text() == target, "the target differs when a report is written");
+    checkTabSeparatedReport(reportText.text());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -118,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     requireAgreementWithReference(input, text, summary);
     requireTargetBesideSource(input);
+    checkReportLeavesTheTargetAlone(input, target.text());
     return 0;
 }
