@@ -8,7 +8,10 @@
 #   same folder (hyperfine). regconv ends its write with fsync, so a second
 #   floor, cp followed by `sync FILE`, is timed too; and beside dd: copying
 #   the file with `conv=fsync`, and only reading it (`of=/dev/null`);
-# - peak memory of each conversion on its small and its large input;
+# - the conversions with the migration report (--raport) beside the same
+#   conversion without it, on the shop files and the 200 MB section file;
+# - peak memory of each conversion on its small and its large input, and
+#   with the report on the shop's section file;
 # - window start-up until the main window is mapped, beside a bare Qt window;
 # - Google Benchmark micro-benchmarks of the inner loops.
 #
@@ -34,10 +37,11 @@ build_all() {
     cmake --build "$build" -j2
 }
 
-# Generates one input unless it is there already; a half-written file from an
-# interrupted run never takes the final name.
+# Generates one input unless it is there already and newer than the
+# generator; a half-written file from an interrupted run never takes the
+# final name.
 generate() { # KIND COUNT FILE
-    [ -f "$3" ] && return
+    [ -f "$3" ] && [ "$3" -nt "$build/bench/bench_generate" ] && return
     "$build/bench/bench_generate" "$1" "$2" "$3.part"
     mv "$3.part" "$3"
 }
@@ -78,6 +82,33 @@ time_input() { # LABEL FILE RUNS CONVERSION...
     ' "$results/$label.csv" >>"$results/dd"
 }
 
+# One conversion without and with its report (written to a file beside the
+# input, as a user would), alternating in one hyperfine run. Appends "label
+# plain report plain_user+sys report_user+sys report_bytes" (medians, CPU
+# means) to $results/report.
+time_report() { # LABEL RUNS REPORT_FILE COMMAND_WITHOUT COMMAND_WITH
+    local label=$1 runs=$2 report=$3
+    hyperfine --shell=none --style basic --warmup 1 --runs "$runs" --export-csv "$results/report-$label.csv" \
+        --command-name without "$4" --command-name with "$5" >"$results/report-$label.log"
+    awk -F, -v label="$label" -v bytes="$(stat -c %s "$report")" '
+        NR > 1 { median[$1] = $4; cpu[$1] = $5 + $6 }
+        END { print label, median["without"], median["with"], cpu["without"], cpu["with"], bytes }
+    ' "$results/report-$label.csv" >>"$results/report"
+    rm -f "$report"
+}
+
+measure_report() {
+    : >"$results/report"
+    if has_ctx; then
+        time_report section-shop 50 "$data/raport-shop.txt" "$regconv ctx '$section_shop'" \
+            "$regconv --raport='$data/raport-shop.txt' ctx '$section_shop'"
+        time_report section-200MB 10 "$data/raport-200MB.txt" "$regconv ctx '$section_200'" \
+            "$regconv --raport='$data/raport-200MB.txt' ctx '$section_200'"
+    fi
+    time_report plu-1980 50 "$data/raport-plu.txt" "$regconv plu '$plu_small' '$data/plu-1980.txt'" \
+        "$regconv --raport='$data/raport-plu.txt' plu '$plu_small' '$data/plu-1980.txt'"
+}
+
 # Maximum resident set of one command, in KiB.
 peak_rss() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
@@ -108,6 +139,11 @@ measure_memory() {
     fi
     echo "plu $(peak_rss "$regconv" plu "$plu_small" "$data/plu-1980.txt") $(peak_rss "$regconv" plu "$plu_large" "$data/plu-100MB.txt")" \
         >>"$results/memory"
+    if has_ctx; then
+        echo "ctx+report $(peak_rss "$regconv" --raport="$data/raport.txt" ctx "$section_shop") $(peak_rss "$regconv" --raport="$data/raport.txt" ctx "$section_200")" \
+            >>"$results/memory"
+        rm -f "$data/raport.txt"
+    fi
 }
 
 # Start-up under a private Xvfb: rounds alternate between the programs so a
@@ -199,18 +235,30 @@ print_tables() {
     awk -F, '$1 == "\"PluConvertArticles\"" { printf "The 1,980 PLU records alone, in memory (micro-benchmark): %.2f ms.\n", $4 / 1e6 }' \
         "$results/micro.csv"
     echo
+    echo "The migration report: each conversion without and with --raport (a report file beside the input),"
+    echo "alternating in one hyperfine run (medians; CPU = mean user + system time)."
+    echo
+    echo "| input | without report | with report | ratio | CPU without | CPU with | report | target |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---|"
+    awk '{
+        printf "| %s | %.1f ms | %.1f ms | %.2f | %.1f ms | %.1f ms | %.1f KB | <= 1.5 x |\n",
+            $1, $2 * 1e3, $3 * 1e3, $3 / $2, $4 * 1e3, $5 * 1e3, $6 / 1e3
+    }' "$results/report"
+    echo
     echo "Peak memory (maximum resident set, /usr/bin/time -v):"
     echo
     echo "| command | small input | large input | difference | target |"
     echo "|---|---:|---:|---:|---|"
     awk '{
         target = ($1 == "ctx" || $1 == "plu") ? "same within 1 MB, < 16 MB" : "(reference)"
+        if ($1 == "ctx+report") target = "shop file < 16 MB"
         large = ($3 == "-") ? "-" : sprintf("%.1f MB", $3 / 1024)
         diff = ($3 == "-") ? "-" : sprintf("%+.2f MB", ($3 - $2) / 1024)
         printf "| %s | %.1f MB | %s | %s | %s |\n", $1, $2 / 1024, large, diff, target
     }' "$results/memory"
     echo
-    echo "(small / large input: section files of 10 MB / 200 MB; PLU files of 1,980 records / 100 MB, also for cp.)"
+    echo "(small / large input: section files of 10 MB / 200 MB; PLU files of 1,980 records / 100 MB, also for cp;"
+    echo "ctx+report: the shop's section file (5,000 codes) / the 200 MB section file.)"
     echo
     echo "Window start-up until the main window is mapped (Xvfb, medians of 20 alternating runs; processor"
     echo "time = user + system time the program had used by then, steadier than wall time on a busy machine):"
@@ -248,6 +296,8 @@ echo "Micro-benchmarks (in memory):"
 
 echo "Timing conversions and cp (hyperfine logs in $results)"
 measure_throughput
+echo "Timing conversions with the report"
+measure_report
 measure_memory
 echo "Timing window start-up"
 measure_startup
