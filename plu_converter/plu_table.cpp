@@ -115,7 +115,6 @@ void writeBarcode(const Record& record, Line& line)
 }
 
 void writeRecordId(const Record& record, Line& line) { line.number(recordNumber(record)); }
-
 void writeTaxRate(const Record& record, Line& line) { line.number(kTaxRate.of(record)); }
 void writeDepartment(const Record&, Line& line) { line.byte('1'); }
 void writeUnit(const Record& record, Line& line) { line.number(kUnit.of(record) + 1); }
@@ -156,7 +155,18 @@ constexpr std::array<Column, 9> kColumns{{
     {"plu_otherprice", writeOtherPrice},
 }};
 
-enum ColumnIndex : std::size_t { kRecordIdColumn, kPriceColumn, kNameColumn, kBarcodeColumn };
+constexpr std::size_t columnNamed(std::string_view name)
+{
+    std::size_t index = 0;
+    while (kColumns[index].name != name)
+        ++index;
+    return index;
+}
+
+// The columns the report takes a record's number, name and barcode from.
+constexpr std::size_t kRecordIdColumn = columnNamed("Record_ID");
+constexpr std::size_t kNameColumn = columnNamed("plu_name");
+constexpr std::size_t kBarcodeColumn = columnNamed("plu_barcode");
 
 // The parts of a record that the conversion never reads; data there is
 // not carried over.
