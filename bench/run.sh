@@ -53,7 +53,7 @@ section_shop=$data/section-shop.ctx
 plu_small=$data/plu-1980.000
 plu_large=$data/plu-100MB.000
 
-has_ctx() { "$regconv" --help | grep -q "regconv ctx"; }
+has_ctx() { "$regconv" --help | grep -q " ctx ŹRÓDŁO"; }
 
 # Timing of one input: the conversion, cp, cp with the copy synced, dd with
 # the copy flushed and dd reading alone. Appends "label bytes conv cp cpsync
@@ -82,17 +82,19 @@ time_input() { # LABEL FILE RUNS CONVERSION...
     ' "$results/$label.csv" >>"$results/dd"
 }
 
-# One conversion without and with its report (written to a file beside the
-# input, as a user would), alternating in one hyperfine run. Appends "label
-# plain report plain_user+sys report_user+sys report_bytes" (medians, CPU
-# means) to $results/report.
-time_report() { # LABEL RUNS REPORT_FILE COMMAND_WITHOUT COMMAND_WITH
+# One conversion without and with its report, alternating in one hyperfine
+# run: the report written to a file beside the input (as a user would:
+# a second safe write, with its own flushes), and to standard output, which
+# hyperfine throws away (what making the report costs). Appends "label
+# without with_file with_output cpu_without cpu_file cpu_output report_bytes"
+# (medians; CPU: mean user + system time) to $results/report.
+time_report() { # LABEL RUNS REPORT_FILE COMMAND_WITHOUT COMMAND_WITH_FILE COMMAND_WITH_OUTPUT
     local label=$1 runs=$2 report=$3
     hyperfine --shell=none --style basic --warmup 1 --runs "$runs" --export-csv "$results/report-$label.csv" \
-        --command-name without "$4" --command-name with "$5" >"$results/report-$label.log"
+        --command-name without "$4" --command-name file "$5" --command-name output "$6" >"$results/report-$label.log"
     awk -F, -v label="$label" -v bytes="$(stat -c %s "$report")" '
         NR > 1 { median[$1] = $4; cpu[$1] = $5 + $6 }
-        END { print label, median["without"], median["with"], cpu["without"], cpu["with"], bytes }
+        END { print label, median["without"], median["file"], median["output"], cpu["without"], cpu["file"], cpu["output"], bytes }
     ' "$results/report-$label.csv" >>"$results/report"
     rm -f "$report"
 }
@@ -101,12 +103,13 @@ measure_report() {
     : >"$results/report"
     if has_ctx; then
         time_report section-shop 50 "$data/raport-shop.txt" "$regconv ctx '$section_shop'" \
-            "$regconv --raport='$data/raport-shop.txt' ctx '$section_shop'"
+            "$regconv --raport='$data/raport-shop.txt' ctx '$section_shop'" "$regconv --raport=- ctx '$section_shop'"
         time_report section-200MB 10 "$data/raport-200MB.txt" "$regconv ctx '$section_200'" \
-            "$regconv --raport='$data/raport-200MB.txt' ctx '$section_200'"
+            "$regconv --raport='$data/raport-200MB.txt' ctx '$section_200'" "$regconv --raport=- ctx '$section_200'"
     fi
     time_report plu-1980 50 "$data/raport-plu.txt" "$regconv plu '$plu_small' '$data/plu-1980.txt'" \
-        "$regconv --raport='$data/raport-plu.txt' plu '$plu_small' '$data/plu-1980.txt'"
+        "$regconv --raport='$data/raport-plu.txt' plu '$plu_small' '$data/plu-1980.txt'" \
+        "$regconv --raport=- plu '$plu_small' '$data/plu-1980.txt'"
 }
 
 # Maximum resident set of one command, in KiB.
@@ -235,14 +238,15 @@ print_tables() {
     awk -F, '$1 == "\"PluConvertArticles\"" { printf "The 1,980 PLU records alone, in memory (micro-benchmark): %.2f ms.\n", $4 / 1e6 }' \
         "$results/micro.csv"
     echo
-    echo "The migration report: each conversion without and with --raport (a report file beside the input),"
-    echo "alternating in one hyperfine run (medians; CPU = mean user + system time)."
+    echo "The migration report: each conversion without it, with --raport=FILE (a report file beside the input) and with"
+    echo "--raport=- (the report to standard output, thrown away), alternating in one hyperfine run (medians; CPU = mean"
+    echo "user + system time)."
     echo
-    echo "| input | without report | with report | ratio | CPU without | CPU with | report | target |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---|"
+    echo "| input | without | with, to a file | ratio | with, to output | ratio | CPU without / file / output | report | target |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---|"
     awk '{
-        printf "| %s | %.1f ms | %.1f ms | %.2f | %.1f ms | %.1f ms | %.1f KB | <= 1.5 x |\n",
-            $1, $2 * 1e3, $3 * 1e3, $3 / $2, $4 * 1e3, $5 * 1e3, $6 / 1e3
+        printf "| %s | %.1f ms | %.1f ms | %.2f | %.1f ms | %.2f | %.1f / %.1f / %.1f ms | %.1f KB | <= 1.5 x |\n",
+            $1, $2 * 1e3, $3 * 1e3, $3 / $2, $4 * 1e3, $4 / $2, $5 * 1e3, $6 * 1e3, $7 * 1e3, $8 / 1e3
     }' "$results/report"
     echo
     echo "Peak memory (maximum resident set, /usr/bin/time -v):"
