@@ -14,12 +14,16 @@ bool isVisible(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; }
 // What is written in place of a byte that is not shown as it is: "\xNN".
 constexpr std::size_t kEscapedWidth = 4;
 
+// A report is written in pieces smaller than a target's: most reports are
+// short, and every page of a buffer costs a fault when it is first written.
+constexpr std::size_t kReportBufferSize = 16 * 1024;
+
 // Output through a BufferedWriter, with bytes of the source shown so that a
 // person can read them and no tab or line break gets into a line.
 class Out {
 public:
     explicit Out(ByteSink& sink)
-        : out_(sink)
+        : out_(sink, kReportBufferSize)
     {
     }
 
