@@ -44,22 +44,22 @@ namespace {
 enum ExitStatus { kConverted = 0, kFileError = 1, kUsageError = 2, kOutOfSequence = 3, kWouldLose = 4 };
 
 constexpr std::string_view kUsage = R"(Użycie:
-  regconv [OPCJE] plu ŹRÓDŁO CEL
+  regconv plu ŹRÓDŁO CEL
       Przenosi bazę PLU kasy ORVA-R4 (plik rekordów 34-bajtowych, zwykle
       PLU.000) do tabeli PLU kasy ORVA-R7 zapisanej w pliku CEL.
       Artykuły o numerach powyżej 1980 są pomijane. Istniejący plik CEL
       jest zastępowany dopiero po zapisaniu całej tabeli. "-" jako ŹRÓDŁO
       czyta standardowe wejście, "-" jako CEL pisze tabelę na standardowe
       wyjście (podsumowanie trafia wtedy na standardowe wyjście błędów).
-  regconv [OPCJE] ctx ŹRÓDŁO...
+  regconv ctx ŹRÓDŁO...
       Przenosi pliki sekcji kasy Dorin-K61 (.ctx), po kolei, do plików
       sekcji kasy Dorin-K63. Każdy plik docelowy powstaje obok swojego
       źródła, pod jego nazwą bez czterech ostatnich znaków, z dopiskiem
       "_K63.ctx" (sklep.ctx -> sklep_K63.ctx). Istniejący plik o tej
       nazwie jest zastępowany dopiero po zapisaniu całości. Plik, którego
       nie da się przenieść, nie zatrzymuje pozostałych.
-  regconv [--tsv] sprawdz plu ŹRÓDŁO...
-  regconv [--tsv] sprawdz ctx ŹRÓDŁO...
+  regconv sprawdz plu ŹRÓDŁO...
+  regconv sprawdz ctx ŹRÓDŁO...
       Sprawdza, czego konwersja nie przeniesie jeden do jednego, i pisze
       raport na standardowe wyjście. Nie zapisuje żadnego pliku.
   regconv --help
@@ -67,7 +67,8 @@ constexpr std::string_view kUsage = R"(Użycie:
   regconv --version
       Wyświetla nazwę i wersję programu.
 
-Opcje (przed poleceniem):
+Opcje stoją przed poleceniem plu, ctx lub sprawdz, na przykład
+regconv --raport=raport.txt ctx sklep.ctx:
   --raport=PLIK
       Zapisuje w PLIKU raport konwersji: co pominięto, obcięto, zmieniono
       lub co stało się niejednoznaczne, z miejscem w pliku źródłowym.

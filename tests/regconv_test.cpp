@@ -421,9 +421,9 @@ TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
     ScratchFolder folder;
     const Outcome run = regconv({"--help"}, folder);
     EXPECT_EQ(run.status, 0);
-    for (const char* usage : {"regconv [OPCJE] plu ŹRÓDŁO CEL", "regconv [OPCJE] ctx ŹRÓDŁO...",
-                              "regconv [--tsv] sprawdz plu ŹRÓDŁO...", "regconv [--tsv] sprawdz ctx ŹRÓDŁO...",
-                              "--raport=PLIK", "--tsv"})
+    for (const char* usage :
+         {"\n  regconv plu ŹRÓDŁO CEL\n", "\n  regconv ctx ŹRÓDŁO...\n", "\n  regconv sprawdz plu ŹRÓDŁO...\n",
+          "\n  regconv sprawdz ctx ŹRÓDŁO...\n", "\n  --raport=PLIK\n", "\n  --tsv\n"})
         EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
     const Outcome shortForm = regconv({"-h"}, folder);
     EXPECT_EQ(shortForm.status, 0);
