@@ -232,14 +232,15 @@ private:
 };
 
 // One finding per line under a header line; every field is escaped, so no
-// field holds a tab or a line break.
+// field holds a tab or a line break. Lines end as the text report's do, in
+// LF, which standard output on Windows writes as CR LF.
 class TabSeparatedReport final : public FindingSink {
 public:
     explicit TabSeparatedReport(ByteSink& sink)
         : out_(sink)
     {
         out_.text(
-            "wpis\tplik\trodzaj\twaga\ttyp\trekord\tbajt\twiersz\tnumer\tnazwa\tzrodlo\tcel\tliczba\tinne\r\n");
+            "wpis\tplik\trodzaj\twaga\ttyp\trekord\tbajt\twiersz\tnumer\tnazwa\tzrodlo\tcel\tliczba\tinne\n");
     }
 
 private:
@@ -263,7 +264,7 @@ private:
             separator = "; ";
             writeOther(other);
         }
-        out_.text("\r\n");
+        out_.text("\n");
     }
 
     // "wiersz 12 numer 0004567890123456 nazwa Piwo ciemne"; a semicolon in
@@ -286,7 +287,7 @@ private:
                 continue;
             out_.text("suma\t").fileName(files > 0 ? std::string_view{} : file).text("\t").text(kKinds[i].id);
             out_.text("\t").text(weightId(kKinds[i].weight)).text("\t\t\t\t\t\t\t\t\t").number(counts[i]);
-            out_.text("\t\r\n");
+            out_.text("\t\n");
         }
     }
 

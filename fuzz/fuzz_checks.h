@@ -40,15 +40,17 @@ inline std::vector<std::string_view> crlfLines(std::string_view text)
     return lines;
 }
 
-// Every line of a tab-separated report: CR LF ended, and as many fields as
-// its header line, so no value let a tab or a line break through.
+// Every line of a tab-separated report: LF ended, with no CR, and as many
+// fields as its header line, so no value let a tab or a line break through.
 inline void checkTabSeparatedReport(std::string_view text)
 {
-    const auto lines = crlfLines(text);
-    require(!lines.empty(), "report without its header line");
+    require(!text.empty() && text.back() == '\n', "report without its header line, or not ended by LF", text);
+    require(text.find('\r') == std::string_view::npos, "CR in the report", text);
     const auto fieldsOf = [](std::string_view line) { return std::count(line.begin(), line.end(), '\t') + 1; };
-    for (const std::string_view line : lines) {
-        require(line.find_first_of("\r\n") == std::string_view::npos, "bare CR or LF in a report line", line);
-        require(fieldsOf(line) == fieldsOf(lines[0]), "report line with more or fewer fields", line);
+    const std::string_view header = text.substr(0, text.find('\n'));
+    for (std::size_t start = 0; start < text.size();) {
+        const std::string_view line = text.substr(start, text.find('\n', start) - start);
+        require(fieldsOf(line) == fieldsOf(header), "report line with more or fewer fields", line);
+        start += line.size() + 1;
     }
 }

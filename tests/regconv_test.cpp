@@ -626,7 +626,7 @@ std::vector<std::vector<std::string>> tabSeparated(const std::string& text)
 {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
+        const std::size_t end = text.find('\n', start);
         std::vector<std::string> fields;
         const std::string line = text.substr(start, end - start);
         for (std::size_t at = 0;;) {
@@ -637,7 +637,7 @@ std::vector<std::vector<std::string>> tabSeparated(const std::string& text)
             at = tab + 1;
         }
         rows.push_back(fields);
-        start = end == std::string::npos ? text.size() : end + 2;
+        start = end == std::string::npos ? text.size() : end + 1;
     }
     return rows;
 }
