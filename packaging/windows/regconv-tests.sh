@@ -162,6 +162,8 @@ plu_in_deep_folder() { mkdir -p "$deep_folder" && (cd "$deep_folder" && plu_in_o
 plu_only() { plu_in_order; }
 ctx_polish_source() { cp "$fixtures/ctx/sklep.ctx" "Sklep Łódź.ctx"; }
 ctx_and_old_target() { ctx_polish_source; printf 'stary plik\r\n' >"Sklep Łódź_K63.ctx"; }
+plu_shop() { cp "$fixtures/report/PLU-r4.000" PLU.000; }
+ctx_shop() { cp "$fixtures/report/sklep-k61.ctx" "Sklep Łódź.ctx"; }
 nothing() { :; }
 # Bytes that a text stream would change: Ctrl-Z, CR, LF and a lone CR in
 # names, a name byte 0xFF, and the zero bytes every record has.
@@ -270,6 +272,17 @@ if "$host_regconv" --help | grep -q '^  regconv ctx '; then
   compare "usage: ctx without a source" 2 nothing ctx
 else
   echo "(this regconv has no ctx command yet: section file cases not run)"
+fi
+
+if "$host_regconv" --help | grep -q '^  regconv sprawdz '; then
+  echo "== the migration report (--raport, --tsv, sprawdz)"
+  compare "report: a PLU conversion writes its report file" 0 plu_shop --raport=raport.txt plu PLU.000 R7.txt
+  compare "report: a section file's report, under a Polish name" 0 ctx_shop \
+    --raport="raport ąę.txt" ctx "Sklep Łódź.ctx"
+  compare "report: the check prints it and writes nothing" 4 ctx_shop sprawdz ctx "Sklep Łódź.ctx"
+  compare "report: a broken numbering checked" 3 plu_out_of_sequence sprawdz plu PLU.000
+  compare "report: tab-separated, to standard output" 0 plu_shop --tsv --raport=- plu PLU.000 R7.txt
+  compare "report: one named like the source is refused" 2 plu_shop --raport=PLU.000 plu PLU.000 R7.txt
 fi
 
 echo "$passed passed, $failed failed"
