@@ -11,6 +11,7 @@
 #include <charconv>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,6 +232,23 @@ std::string temporaryNameFor(const std::string& finalPath, std::mt19937_64& rand
     return pathIn(folderOf(finalPath), base + kTemporaryFileMarker + tag);
 }
 
+// Which file the source is, so that it can be refused as a target; a file
+// written from no source (a report) has nothing to refuse.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+};
+
+std::optional<FileIdentity> identityOf(const InputFile* source)
+{
+    if (!source)
+        return std::nullopt;
+    struct stat info {};
+    if (checkedCall(Call::Inspect, source->path(), {}, [&] { return ::fstat(source->descriptor(), &info); }) != 0)
+        fail(errno, FileOperation::Inspect, source->path());
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 } // namespace
 
 InputFile::InputFile(std::string path)
@@ -291,12 +309,9 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
 {
     finalPath_ = resolveLinks(targetPath_, targetPath_);
 
-    struct stat sourceInfo {};
-    const auto inspectSource = [&] { return ::fstat(source->descriptor(), &sourceInfo); };
-    if (source && checkedCall(Call::Inspect, source->path(), {}, inspectSource) != 0)
-        fail(errno, FileOperation::Inspect, source->path());
+    const std::optional<FileIdentity> sourceIdentity = identityOf(source);
     const auto isSource = [&](const struct stat& info) {
-        return source && info.st_dev == sourceInfo.st_dev && info.st_ino == sourceInfo.st_ino;
+        return sourceIdentity && info.st_dev == sourceIdentity->device && info.st_ino == sourceIdentity->inode;
     };
 
     if (const int descriptor = descriptorNamedBy(finalPath_); descriptor >= 0) {

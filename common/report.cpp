@@ -16,7 +16,7 @@ constexpr std::size_t kEscapedWidth = 4;
 
 // A report is written in pieces smaller than a target's: most reports are
 // short, and every page of a buffer costs a fault when it is first written.
-constexpr std::size_t kReportBufferSize = 16 * 1024;
+constexpr std::size_t kReportBufferSize = std::size_t{16} * 1024;
 
 // Output through a BufferedWriter, with bytes of the source shown so that a
 // person can read them and no tab or line break gets into a line.
@@ -303,7 +303,7 @@ std::uint64_t hashOf(std::string_view key)
     std::uint64_t hash = 0x9E3779B97F4A7C15u ^ key.size();
     std::size_t at = 0;
     for (; at + 8 <= key.size(); at += 8) {
-        std::uint64_t word;
+        std::uint64_t word = 0;
         std::memcpy(&word, key.data() + at, 8);
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
         hash ^= hash >> 31;
@@ -497,7 +497,7 @@ RecordRef RecordStore::record(Id id) const
 std::string_view RecordStore::extra(Id id) const
 {
     const char* from = start(id) + 1;
-    std::uint64_t skipped;
+    std::uint64_t skipped = 0;
     for (int i = 0; i < 3; ++i)
         from = getNumber(from, skipped);
     std::string_view text;

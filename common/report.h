@@ -260,7 +260,7 @@ private:
     // file takes little memory. An id is a block's number and an offset in it.
     static constexpr unsigned kBlockBits = 20;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << kBlockBits;
-    static constexpr std::size_t kFirstBlock = 16 * 1024;
+    static constexpr std::size_t kFirstBlock = std::size_t{16} * 1024;
 
     const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kLargestBlock - 1)); }
 

@@ -89,8 +89,8 @@ class SectionReader {
 public:
     explicit SectionReader(ByteSource& source)
         : in_(source)
+        , sectionLinePresent_(!atEnd())
     {
-        sectionLinePresent_ = !atEnd();
         sectionLine_.assign(line().substr(0, kSectionLineLength));
         skipLine();
     }
@@ -175,7 +175,8 @@ public:
         for (std::string_view ahead; !(ahead = in_.ahead(kLineWindow)).empty(); in_.skip(ahead.size())) {
             if (start.size() < shown)
                 start.append(ahead.substr(0, shown - start.size()));
-            onlyEndMarks = onlyEndMarks && ahead.find_first_not_of(static_cast<char>(kEndOfFile)) == ahead.npos;
+            onlyEndMarks
+                = onlyEndMarks && ahead.find_first_not_of(static_cast<char>(kEndOfFile)) == std::string_view::npos;
             bytes += ahead.size();
         }
         return bytes;
@@ -864,12 +865,12 @@ void SectionFindings::checkDroppedFields(std::string_view line, const report::Re
         if (holdsData(piece))
             note(offsetOf(layout, i), layout[i].width, piece);
     }
-    constexpr std::size_t width = layoutWidth(layout);
-    const std::string_view surplus = line.substr(std::min(width, line.size()));
+    constexpr std::size_t kLayoutEnd = layoutWidth(layout);
+    const std::string_view surplus = line.substr(std::min(kLayoutEnd, line.size()));
     if (holdsData(surplus) || rest.holdsData) {
-        const std::size_t length = surplus.size() + rest.length;
-        note(width, length, surplus.substr(0, kShownLength));
-        if (length > kShownLength)
+        const std::size_t surplusWidth = surplus.size() + rest.length;
+        note(kLayoutEnd, surplusWidth, surplus.substr(0, kShownLength));
+        if (surplusWidth > kShownLength)
             found.add("...");
     }
     add(Kind::DroppedFieldData, record, found.view());
@@ -923,7 +924,7 @@ void checkAndSkip(SectionReader& in, std::string_view line, SectionFindings& fin
         in.skipLine();
         return;
     }
-    std::array<char, kLineWindow> window;
+    std::array<char, kLineWindow> window{};
     std::copy(line.begin(), line.end(), window.begin());
     LineRest rest;
     in.skipLine([&](std::string_view piece) {

@@ -509,6 +509,39 @@ void readOn(BufferedReader& in, PluFindings& findings, std::uint64_t index)
         findings.partialRecord(partial, index);
 }
 
+// A record numbered above 1980 is passed over: with a report it is named;
+// without one, the records above 1980 that follow it are passed over with
+// it. Returns how many records were passed over.
+std::uint64_t skipAbove1980(BufferedReader& in, const Record& record, std::uint64_t index, PluFindings* findings)
+{
+    if (!findings)
+        return 1 + skipNonArticles(in);
+    findings->notConverted(Kind::PluAbove1980, record, index);
+    return 1;
+}
+
+// The record at `index` breaks the numbering: it is still written, and the
+// conversion ends after it.
+void breakNumbering(ConversionSummary& summary, const Record& record, std::uint64_t index,
+                    std::uint16_t previousNumber, const SequenceNotice& notice, PluFindings* findings)
+{
+    summary.stoppedOutOfSequence = true;
+    summary.sequenceBreak = {index, recordNumber(record), previousNumber};
+    if (notice)
+        notice(kSequenceMessage);
+    if (findings)
+        findings->sequenceBreak(record, index, previousNumber);
+}
+
+void writeArticle(const Record& record, std::uint64_t index, BufferedWriter& out, PluFindings* findings)
+{
+    Line line;
+    buildRecordLine(record, line);
+    out.write(line.text());
+    if (findings)
+        findings->converted(record, index, line.text());
+}
+
 } // namespace
 
 ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice,
@@ -517,9 +550,10 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
     BufferedReader in(source);
     BufferedWriter out(target);
     ConversionSummary summary;
-    std::optional<PluFindings> findings;
+    std::optional<PluFindings> reporting;
     if (findingSink)
-        findings.emplace(*findingSink);
+        reporting.emplace(*findingSink);
+    PluFindings* const findings = reporting ? &*reporting : nullptr;
     std::uint16_t previousNumber = 0;
 
     writeHeader(out);
@@ -532,32 +566,16 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
                 findings->partialRecord(partial, index);
             break;
         }
-        const Record record = *next;
-        const std::uint16_t number = recordNumber(record);
+        const std::uint16_t number = recordNumber(*next);
         if (number > kHighestArticleNumber) {
-            if (findings) { // each one is looked at
-                findings->notConverted(Kind::PluAbove1980, record, index);
-                ++summary.recordsSkipped;
-            } else {
-                summary.recordsSkipped += 1 + skipNonArticles(in);
-            }
+            summary.recordsSkipped += skipAbove1980(in, *next, index, findings);
             continue;
         }
-        if (static_cast<std::uint16_t>(number - previousNumber) != 1) {
-            summary.stoppedOutOfSequence = true;
-            summary.sequenceBreak = {index, number, previousNumber};
-            if (notice)
-                notice(kSequenceMessage);
-            if (findings)
-                findings->sequenceBreak(record, index, previousNumber);
-        }
+        if (static_cast<std::uint16_t>(number - previousNumber) != 1)
+            breakNumbering(summary, *next, index, previousNumber, notice, findings);
         previousNumber = number;
-        Line line;
-        buildRecordLine(record, line);
-        out.write(line.text());
+        writeArticle(*next, index, out, findings);
         ++summary.articlesWritten;
-        if (findings)
-            findings->converted(record, index, line.text());
     }
     if (findings) {
         if (summary.stoppedOutOfSequence)

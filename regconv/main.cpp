@@ -26,8 +26,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -241,11 +243,11 @@ public:
     void write(const char* data, std::size_t size) override
     {
         if (failure_)
-            throw *failure_;
+            std::rethrow_exception(failure_);
         try {
             file_.write(data, size);
-        } catch (const IoError& error) {
-            failure_ = error;
+        } catch (const IoError&) {
+            failure_ = std::current_exception();
             throw;
         }
     }
@@ -253,13 +255,13 @@ public:
     void commit()
     {
         if (failure_)
-            throw *failure_;
+            std::rethrow_exception(failure_);
         file_.commit();
     }
 
 private:
     SafeOutputFile file_;
-    std::optional<IoError> failure_;
+    std::exception_ptr failure_;
 };
 
 // The report of a conversion: a file written like a target (whole or not
@@ -489,7 +491,8 @@ int dispatch(const Arguments& words)
             continue;
         if (options.tabSeparated && !options.report && name != "sprawdz")
             throw UsageError{"regconv: --tsv dotyczy raportu, a nie podano --raport"};
-        return command.run(options, Arguments(words.begin() + used + 1, words.end()));
+        return command.run(
+            options, Arguments(std::next(words.begin(), static_cast<std::ptrdiff_t>(used) + 1), words.end()));
     }
     if (name.starts_with("--"))
         throw UsageError{"regconv: nieznana opcja \"" + name + "\""};
