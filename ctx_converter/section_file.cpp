@@ -410,8 +410,8 @@ public:
     {
         const char* from = bytes.data();
         const std::size_t n = bytes.size();
-        if (n > 32)
-            std::memcpy(end_, from, n);
+        if (n > 32) // never more than the line's room (see longestTargetLine): the bound says so to the compiler
+            std::memcpy(end_, from, std::min(n, kTargetLineRoom));
         else if (n >= 16)
             copyOverlapping<16>(from, n);
         else if (n >= 8)
