@@ -36,7 +36,10 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -217,11 +220,29 @@ bool sameFile(const std::string& a, const std::string& b)
     return !error && first == second;
 }
 
+// A report is the same bytes wherever it goes: Windows' standard output,
+// which is in text mode and would write each LF as CR LF, is put in binary
+// mode before the report's first byte (nothing else goes there after it).
+void passReportBytesAsTheyAre()
+{
+#ifdef _WIN32
+    static const bool binary = [] {
+        std::fflush(stdout);
+        return _setmode(_fileno(stdout), _O_BINARY) != -1; // -1: no standard output to set
+    }();
+    (void)binary;
+#endif
+}
+
 // Standard output as the report's sink, through the same stdio stream as
 // every other line regconv prints there; its failure shows when it is closed.
 class ConsoleSink final : public ByteSink {
 public:
-    void write(const char* data, std::size_t size) override { output.print({data, size}); }
+    void write(const char* data, std::size_t size) override
+    {
+        passReportBytesAsTheyAre();
+        output.print({data, size});
+    }
 };
 
 // Throws away what a check would write as the target.

@@ -283,6 +283,19 @@ if "$host_regconv" --help | grep -q '^  regconv sprawdz '; then
   compare "report: a broken numbering checked" 3 plu_out_of_sequence sprawdz plu PLU.000
   compare "report: tab-separated, to standard output" 0 plu_shop --tsv --raport=- plu PLU.000 R7.txt
   compare "report: one named like the source is refused" 2 plu_shop --raport=PLU.000 plu PLU.000 R7.txt
+  # Text tools of cmd.exe (more, find) read a pipe in the console's code
+  # page, so the report's own bytes are checked through redirections and
+  # Linux pipes.
+  compare_streams "report: the check redirected to a file by cmd.exe" 4 plu_shop \
+    "regconv sprawdz plu PLU.000 > raport.txt" "cmd regconv sprawdz plu PLU.000 > raport.txt"
+  compare_streams "report: a conversion's report redirected by cmd.exe" 0 plu_shop \
+    "regconv --raport=- plu PLU.000 R7.txt > raport.txt" "cmd regconv --raport=- plu PLU.000 R7.txt > raport.txt"
+  compare_streams "report: a conversion's report into a Linux pipe" 0 plu_shop \
+    "regconv --raport=- plu PLU.000 R7.txt | cat > raport.txt" \
+    "regconv --raport=- plu PLU.000 R7.txt | cat > raport.txt"
+  compare_streams "report: the tab-separated check into a Linux pipe" 0 ctx_shop \
+    "regconv --tsv sprawdz ctx 'Sklep Łódź.ctx' | cat > raport.tsv" \
+    "regconv --tsv sprawdz ctx 'Sklep Łódź.ctx' | cat > raport.tsv"
 fi
 
 echo "$passed passed, $failed failed"
