@@ -48,17 +48,21 @@ run_host() { # folder args...
   (cd "$folder" && timeout 60 "$host_regconv" "$@" >"$folder.out" 2>"$folder.err"; echo $? >"$folder.status")
 }
 
-# compare NAME EXPECTED_STATUS SETUP_FUNCTION ARGS... ; extra checks read
-# $case/windows.err afterwards.
-compare() {
-  local name=$1 expected=$2 setup=$3
-  shift 3
-  case_dir=$work/$(printf '%s' "$name" | tr -c 'a-zA-Z0-9' _)
+# twin_folders NAME SETUP_FUNCTION: $case_dir/host and $case_dir/windows,
+# each made ready by the setup function.
+twin_folders() {
+  case_dir=$work/$(printf '%s' "$1" | tr -c 'a-zA-Z0-9' _)
   mkdir -p "$case_dir/host" "$case_dir/windows"
-  (cd "$case_dir/host" && $setup)
-  (cd "$case_dir/windows" && $setup)
-  run_host "$case_dir/host" "$@"
-  run_windows "$case_dir/windows" "$@"
+  (cd "$case_dir/host" && $2)
+  (cd "$case_dir/windows" && $2)
+}
+
+# judge NAME EXPECTED_STATUS COMPARE_ERRORS: both runs in $case_dir ended
+# with the status expected, wrote the same standard output (CR LF taken as
+# LF) and, with COMPARE_ERRORS "yes", the same standard error, and left the
+# same files and no temporary one.
+judge() {
+  local name=$1 expected=$2 compare_errors=$3
   local host_status windows_status
   host_status=$(cat "$case_dir/host.status")
   windows_status=$(cat "$case_dir/windows.status")
@@ -66,6 +70,8 @@ compare() {
     fail "$name" "exit status $windows_status on Windows, $host_status on Linux, $expected expected ($(head -c 300 "$case_dir/windows.err"))"
   elif ! cmp -s <(tr -d '\r' <"$case_dir/windows.out") "$case_dir/host.out"; then
     fail "$name" "standard output differs: $(head -c 300 "$case_dir/windows.out")"
+  elif [ "$compare_errors" = yes ] && ! cmp -s <(tr -d '\r' <"$case_dir/windows.err") "$case_dir/host.err"; then
+    fail "$name" "standard error differs: $(head -c 300 "$case_dir/windows.err")"
   elif ! diff -r "$case_dir/host" "$case_dir/windows" >"$case_dir/diff" 2>&1; then
     fail "$name" "the folders differ: $(head -c 300 "$case_dir/diff")"
   elif find "$case_dir/windows" -name '*.niedokonczony-*' | grep -q .; then
@@ -73,6 +79,17 @@ compare() {
   else
     pass "$name"
   fi
+}
+
+# compare NAME EXPECTED_STATUS SETUP_FUNCTION ARGS... ; extra checks read
+# $case/windows.err afterwards.
+compare() {
+  local name=$1 expected=$2 setup=$3
+  shift 3
+  twin_folders "$name" "$setup"
+  run_host "$case_dir/host" "$@"
+  run_windows "$case_dir/windows" "$@"
+  judge "$name" "$expected" no
 }
 
 # compare_streams NAME EXPECTED_STATUS SETUP_FUNCTION SH_COMMAND WINDOWS_COMMAND
@@ -86,10 +103,7 @@ compare() {
 # one is left in $case_dir/windows.err.
 compare_streams() {
   local name=$1 expected=$2 setup=$3 sh_command=$4 windows_command=$5
-  case_dir=$work/$(printf '%s' "$name" | tr -c 'a-zA-Z0-9' _)
-  mkdir -p "$case_dir/host" "$case_dir/windows"
-  (cd "$case_dir/host" && $setup)
-  (cd "$case_dir/windows" && $setup)
+  twin_folders "$name" "$setup"
   (cd "$case_dir/host" && PATH="$(dirname "$host_regconv"):$PATH" timeout 60 sh -c "$sh_command" \
     >"$case_dir/host.out" 2>"$case_dir/host.err"; echo $? >"$case_dir/host.status")
   if [[ "$windows_command" == "cmd "* ]]; then
@@ -101,22 +115,8 @@ compare_streams() {
       "regconv() { \"\$wine\" \"\$windows_regconv\" \"\$@\"; }; $windows_command" \
       >"$case_dir/windows.out" 2>"$case_dir/windows.err"; echo $? >"$case_dir/windows.status")
   fi
-  local host_status windows_status
-  host_status=$(cat "$case_dir/host.status")
-  windows_status=$(cat "$case_dir/windows.status")
-  if [ "$windows_status" != "$expected" ] || [ "$host_status" != "$expected" ]; then
-    fail "$name" "exit status $windows_status on Windows, $host_status on Linux, $expected expected ($(head -c 300 "$case_dir/windows.err"))"
-  elif ! cmp -s <(tr -d '\r' <"$case_dir/windows.out") "$case_dir/host.out"; then
-    fail "$name" "standard output differs: $(head -c 300 "$case_dir/windows.out")"
-  elif [ "$expected" != 1 ] && ! cmp -s <(tr -d '\r' <"$case_dir/windows.err") "$case_dir/host.err"; then
-    fail "$name" "standard error differs: $(head -c 300 "$case_dir/windows.err")"
-  elif ! diff -r "$case_dir/host" "$case_dir/windows" >"$case_dir/diff" 2>&1; then
-    fail "$name" "the folders differ: $(head -c 300 "$case_dir/diff")"
-  elif find "$case_dir/windows" -name '*.niedokonczony-*' | grep -q .; then
-    fail "$name" "a temporary file was left behind"
-  else
-    pass "$name"
-  fi
+  # With status 1 the messages differ in their error numbers.
+  judge "$name" "$expected" "$([ "$expected" != 1 ] && echo yes || echo no)"
 }
 
 # windows_only NAME EXPECTED_STATUS SETUP_FUNCTION ARGS...
