@@ -375,6 +375,17 @@ TEST_P(RegconvDash, StandsForTheStandardStream)
 INSTANTIATE_TEST_SUITE_P(Arguments, RegconvDash, testing::ValuesIn(kDashCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Exit status 2 and one line on standard error that begins with `what` and
+// says where help is, not the whole help text; nothing on standard output.
+void expectUsageError(const Outcome& run, const std::string& what)
+{
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(what, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("regconv --help"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 // Wrong usage: exit status 2 and one line on standard error that says what
 // is wrong and where help is, not the whole help text; nothing is written.
 TEST(RegconvUsage, WrongUsageIsOneLineWithTheHelpHint)
@@ -398,11 +409,7 @@ TEST(RegconvUsage, WrongUsageIsOneLineWithTheHelpHint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome run = regconv(c.arguments, folder);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err.rfind(c.what, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("regconv --help"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-        EXPECT_EQ(run.out, "");
+        expectUsageError(run, c.what);
     }
     EXPECT_TRUE(folder.entries().empty());
 }
@@ -783,11 +790,7 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome run = regconv(c.arguments, folder);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err.rfind(c.what, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("regconv --help"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-        EXPECT_EQ(run.out, "");
+        expectUsageError(run, c.what);
         EXPECT_EQ(folder.entries(), entries);
         EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
     }
