@@ -46,11 +46,11 @@ inline void checkTabSeparatedReport(std::string_view text)
 {
     require(!text.empty() && text.back() == '\n', "report without its header line, or not ended by LF", text);
     require(text.find('\r') == std::string_view::npos, "CR in the report", text);
-    const auto fieldsOf = [](std::string_view line) { return std::count(line.begin(), line.end(), '\t') + 1; };
+    const auto fieldCount = [](std::string_view line) { return std::count(line.begin(), line.end(), '\t') + 1; };
     const std::string_view header = text.substr(0, text.find('\n'));
     for (std::size_t start = 0; start < text.size();) {
         const std::string_view line = text.substr(start, text.find('\n', start) - start);
-        require(fieldsOf(line) == fieldsOf(header), "report line with more or fewer fields", line);
+        require(fieldCount(line) == fieldCount(header), "report line with more or fewer fields", line);
         start += line.size() + 1;
     }
 }
