@@ -1,6 +1,7 @@
 // The conversions against the real system: devices, folders, read-only
 // places, awkward and overlong names, and regconv stopped in the middle of a
 // run by a signal.
+#include "child_process.h"
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -445,9 +447,11 @@ public:
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
+        const pid_t test = ::getpid();
         // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): forks once argv is ready
         pid_ = ::fork();
         if (pid_ == 0) {
+            dieWithTest(test);
             (void)::signal(SIGPIPE, SIG_DFL);
             (void)::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
             (void)::signal(SIGTERM, SIG_DFL);
@@ -470,11 +474,20 @@ public:
     Regconv& operator=(const Regconv&) = delete;
 
     void signal(int signalNumber) { ::kill(pid_, signalNumber); }
-    // The wait status of the finished program.
+    // The wait status of the finished program. One that has not ended
+    // kGiveUpAfter after the wait began fails the test and is killed.
     int wait()
     {
+        const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        pid_t ended = 0;
+        while ((ended = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (ended == 0) {
+            ADD_FAILURE() << "regconv had not ended " << kGiveUpAfter.count() << " s after the test began to wait";
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        }
         waited_ = true;
         return status;
     }
@@ -506,11 +519,11 @@ TEST(RegconvNames, WordsAfterTheCommandAreFileNamesEvenWithALeadingDash)
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-k.ctx", "-k_K63.ctx", "-x.000", "-y.txt", "-z.txt"}));
 }
 
-// Waits for `ready`, giving up after a generous time; a wait, not a check
-// of speed.
+// Waits for `ready`, giving up after kGiveUpAfter; a wait, not a check of
+// speed.
 bool eventually(const std::function<bool()>& ready)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
@@ -527,30 +540,42 @@ public:
     explicit Feed(const std::string& fifo)
     {
         (void)::signal(SIGPIPE, SIG_IGN); // a reader that was stopped must not stop the test
+        // The feed stays non-blocking, so that a reader that stops reading
+        // fails the test instead of holding it in write().
         eventually([&] {
             fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             return fd_ >= 0 || errno != ENXIO; // ENXIO: nobody reads yet
         });
-        if (fd_ >= 0)
-            ::fcntl(fd_, F_SETFL, 0);
     }
     ~Feed() { close(); }
     Feed(const Feed&) = delete;
     Feed& operator=(const Feed&) = delete;
 
     bool open() const { return fd_ >= 0; }
+    // Writes all of `bytes`; false when the reader has gone or has taken
+    // nothing for kGiveUpAfter, and failure() says which.
     bool write(std::string_view bytes)
     {
         while (!bytes.empty()) {
             const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
+            if (count > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(count));
+            } else if (count < 0 && errno == EAGAIN) {
+                pollfd room{.fd = fd_, .events = POLLOUT, .revents = 0};
+                const auto limit = std::chrono::milliseconds(kGiveUpAfter);
+                if (::poll(&room, 1, static_cast<int>(limit.count())) == 0) {
+                    failure_ = "regconv took nothing from its source for " + std::to_string(kGiveUpAfter.count())
+                        + " s";
+                    return false;
+                }
+            } else if (count < 0 && errno != EINTR) {
+                failure_ = std::strerror(errno);
                 return false;
-            bytes.remove_prefix(static_cast<std::size_t>(count));
+            }
         }
         return true;
     }
+    const std::string& failure() const { return failure_; }
     void close()
     {
         if (fd_ >= 0)
@@ -560,6 +585,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string failure_;
 };
 
 // One kind of conversion as regconv runs it on a large streamed source.
@@ -629,12 +655,12 @@ protected:
     void bringToTheMiddle(Feed& feed)
     {
         ASSERT_TRUE(feed.open()) << "regconv never opened its source";
-        ASSERT_TRUE(feed.write(GetParam().beginning));
+        ASSERT_TRUE(feed.write(GetParam().beginning)) << feed.failure();
         std::string chunk;
         while (chunk.size() < (1 << 20))
             chunk += GetParam().repeatedPart;
         for (std::size_t sent = 0; sent < kStreamedBytes; sent += chunk.size())
-            ASSERT_TRUE(feed.write(chunk));
+            ASSERT_TRUE(feed.write(chunk)) << feed.failure();
         ASSERT_TRUE(eventually([&] {
             const std::string name = temporaryFileIn(folder, GetParam().targetName);
             std::error_code error;

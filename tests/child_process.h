@@ -1,0 +1,31 @@
+// Processes that tests start, and how long a test waits for them.
+//
+// A child must not outlive its test: left running, it holds the test run's
+// pipes and files open, and ctest (or CI around it) waits for it. A test
+// that waits must not wait long either: what it waits for (a child to end,
+// a window to open, a file to appear) takes milliseconds when all is well,
+// so a test that has waited kGiveUpAfter fails at once, saying what it
+// waited for, instead of running into its ctest timeout.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+inline constexpr std::chrono::seconds kGiveUpAfter{10};
+
+// Called in a child between fork and exec: the system kills the child as
+// soon as the test process that started it ends, however it ends (a failed
+// check, an exception, a crash, ctest's timeout); SIGKILL, as a stuck child
+// may ignore anything milder. `test` is the test process's id, taken before
+// the fork: a test that ended before the request took effect is seen here.
+// (The system watches the thread that forked, so fork from a thread that
+// lives as long as the test, as its main thread does.)
+inline void dieWithTest(pid_t test)
+{
+    (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != test)
+        ::_exit(127);
+}
