@@ -26,9 +26,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -223,11 +225,21 @@ private slots:
         writeFile(oldTarget, "poprzednia wersja");
 
         QProcess program;
+        endsWithTest(program);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(CTX_CONVERTER_PATH), {QString::fromStdString(source)});
         QVERIFY(program.waitForStarted());
-        const int writer = ::open(source.c_str(), O_WRONLY); // waits for the program to open it
-        QVERIFY(writer >= 0);
+        // Until the program opens its source the FIFO has no reader, and a
+        // writer that will not wait is refused with ENXIO.
+        int writer = -1;
+        const auto closeWriter = qScopeGuard([&] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT((writer = ::open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0
+                                      || errno != ENXIO,
+                                  "ctx_converter did not open its source", kGiveUpAfterMs);
+        QVERIFY2(writer >= 0, std::strerror(errno));
         const std::string firstLines = "[Grupy]\r\n01Napoje\r\n";
         QVERIFY(::write(writer, firstLines.data(), firstLines.size()) == ssize_t(firstLines.size()));
 
@@ -238,10 +250,9 @@ private slots:
                     found << QString::fromStdString(name);
             return found;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!temporaryFiles().isEmpty(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!temporaryFiles().isEmpty(), "no temporary file appeared", kGiveUpAfterMs);
         program.terminate();
-        QVERIFY(program.waitForFinished(20000));
-        ::close(writer);
+        QVERIFY2(program.waitForFinished(kGiveUpAfterMs), "ctx_converter did not end on SIGTERM");
 
         QCOMPARE(program.exitStatus(), QProcess::CrashExit); // ended by the signal, as asked
         QCOMPARE(temporaryFiles(), QStringList{});
@@ -272,8 +283,7 @@ private slots:
         QFETCH(QStringList, boxes);
 
         const ChildOutcome outcome = runChild(QString::fromStdString(folder->path().string()), steps);
-        QCOMPARE(outcome.exitStatus, QProcess::NormalExit);
-        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.exitedWithZero(), qPrintable(outcome.account()));
         QCOMPARE(outcome.label1, files->expand(label1));
         QCOMPARE(outcome.boxes, files->expand(boxes));
     }
@@ -292,9 +302,8 @@ static int playAsChild(const QString& folderPath, const QStringList& steps)
     ScenarioFiles files(kCtxFiles, folderPath.toStdString());
     ScriptedUser user;
     CtxProgram program;
-    QTimer::singleShot(0, program.form1.get(),
-                       [&] { playSteps(steps, files, user, program.commands(), *program.form1); });
-    const int code = QApplication::exec();
+    const int code = playInEventLoop(
+        steps, [&](const QString& step) { playSteps({step}, files, user, program.commands(), *program.form1); });
     printChildReport(program.form1->Label1->text(), user.boxTexts());
     return code;
 }

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cerrno>
@@ -242,17 +241,20 @@ private slots:
         bool asked = false;
 
         ModalScript script;
-        script.then(isFileDialog, [&](QWidget* dialog) { typeFileName(dialog, files->path("out")); });
-        script.then([](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
-                    [&](QWidget* modal) {
-                        asked = true;
-                        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
-                    });
-        script.then(isFileDialog, [&](QWidget* dialog) { typeFileName(dialog, typedName); });
-        script.start();
-        program->form1->zapisz->trigger();
+        script.then(QStringLiteral("the save dialog"), isFileDialog,
+                    [&](QWidget* dialog) { typeFileName(dialog, files->path("out")); });
+        script.then(
+            QStringLiteral("the question whether to replace the file"),
+            [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+            [&](QWidget* modal) {
+                asked = true;
+                qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+            });
+        script.then(QStringLiteral("the save dialog again"), isFileDialog,
+                    [&](QWidget* dialog) { typeFileName(dialog, typedName); });
+        const QString failure = script.run([&] { program->form1->zapisz->trigger(); });
 
-        QVERIFY(script.finished());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(asked);
         const std::string& target = program->form1->logic.TargetFileName;
         QCOMPARE(QString::fromStdString(target), typedName + QStringLiteral(".000"));
@@ -298,7 +300,7 @@ private slots:
         const auto isHelp = [&](QWidget* modal) { return modal == help; };
         ModalScript script;
         bool commandsDisabled = false;
-        script.then(isHelp, [&](QWidget*) {
+        script.then(QStringLiteral("the help window"), isHelp, [&](QWidget*) {
             // Disabled also as seen from outside, where an accessibility
             // "press" would not be stopped by the help window's modality.
             commandsDisabled = !form.MainMenu1->isEnabled() && !form.centralWidget()->isEnabled()
@@ -309,9 +311,8 @@ private slots:
             QTest::keyClicks(help->Memo1, QStringLiteral(" notatka"));
             help->windowHandle()->close(); // its close box
         });
-        script.start();
-        form.pomoc->trigger();
-        QVERIFY(script.finished());
+        const QString failure = script.run([&] { form.pomoc->trigger(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(blocked);
         QVERIFY(commandsDisabled);
         QVERIFY(form.MainMenu1->isEnabled() && form.zapisz->isEnabled());
@@ -320,13 +321,12 @@ private slots:
 
         ModalScript again;
         QString textSeen;
-        again.then(isHelp, [&](QWidget*) {
+        again.then(QStringLiteral("the help window again"), isHelp, [&](QWidget*) {
             textSeen = help->Memo1->toPlainText();
             help->reject();
         });
-        again.start();
-        form.pomoc->trigger();
-        QVERIFY(again.finished());
+        const QString againFailure = again.run([&] { form.pomoc->trigger(); });
+        QVERIFY2(againFailure.isEmpty(), qPrintable(againFailure));
         QCOMPARE(textSeen, helpText() + QStringLiteral(" notatka"));
         QCOMPARE(user->boxTexts(), QStringList{QStringLiteral("Nie wybrano pliku")}); // the cancel above
     }
@@ -356,8 +356,7 @@ private slots:
         QFETCH(QStringList, boxes);
 
         const ChildOutcome outcome = runChild(QString::fromStdString(folder->path().string()), steps);
-        QCOMPARE(outcome.exitStatus, QProcess::NormalExit);
-        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.exitedWithZero(), qPrintable(outcome.account()));
         QCOMPARE(outcome.label1, files->expand(label1));
         QCOMPARE(outcome.boxes, files->expand(boxes));
         QVERIFY(!files->existing().contains(QStringLiteral("out")));
@@ -377,9 +376,8 @@ static int playAsChild(const QString& folderPath, const QStringList& steps)
     ScenarioFiles files(kPluFiles, folderPath.toStdString());
     ScriptedUser user;
     PluProgram program;
-    QTimer::singleShot(0, program.form1.get(),
-                       [&] { playSteps(steps, files, user, program.commands(), *program.form1); });
-    const int code = QApplication::exec();
+    const int code = playInEventLoop(
+        steps, [&](const QString& step) { playSteps({step}, files, user, program.commands(), *program.form1); });
     printChildReport(program.form1->Label1->text(), user.boxTexts());
     return code;
 }

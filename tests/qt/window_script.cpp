@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -132,34 +134,97 @@ void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUse
     }
 }
 
-void ModalScript::then(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act)
+namespace {
+
+// A window as a failure message names it: its class and caption, and what
+// a box says.
+QString describe(const QWidget* window)
 {
-    steps_.emplace_back(std::move(matches), std::move(act));
+    if (!window)
+        return QStringLiteral("no modal window");
+    QString text = QStringLiteral("%1 \"%2\"")
+                       .arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
+    if (const auto* box = qobject_cast<const QMessageBox*>(window))
+        text += QStringLiteral(" saying \"%1\"").arg(box->text());
+    return text;
 }
 
-void ModalScript::start()
+void dismiss(QWidget* window)
 {
-    ticksLeft_ = 2000; // a stuck script gives up instead of hanging the test run
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+} // namespace
+
+void ModalScript::then(QString awaited, std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act)
+{
+    steps_.push_back({std::move(awaited), std::move(matches), std::move(act)});
+}
+
+QString ModalScript::run(const std::function<void()>& command)
+{
+    next_ = 0;
+    failure_.clear();
+    giveUp_.setRemainingTime(kGiveUpAfter);
+    running_ = true;
     QTimer::singleShot(0, this, [this] { tick(); });
+    command();
+    running_ = false;
+    if (failure_.isEmpty() && next_ < steps_.size())
+        failure_ = QStringLiteral("the command returned while step %1 of %2 waited for %3")
+                       .arg(next_ + 1)
+                       .arg(steps_.size())
+                       .arg(steps_[next_].awaited);
+    return failure_;
 }
 
-// Each tick is a new single-shot timer, so ticks go on inside the nested
-// modal loops that an action opens.
+// Each tick is a new single-shot timer, set before the step acts, so ticks
+// go on inside the nested modal loops that an action opens.
 void ModalScript::tick()
 {
-    if (finished())
+    if (!running_)
         return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (--ticksLeft_ <= 0) {
-        if (modal)
-            modal->close();
-        return;
-    }
     QTimer::singleShot(10, this, [this] { tick(); });
-    if (modal && steps_[next_].first(modal)) {
-        const std::size_t current = next_++;
-        steps_[current].second(modal);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!failure_.isEmpty()) {
+        if (modal)
+            dismiss(modal);
+        return;
     }
+    const bool allActed = next_ == steps_.size();
+    if (modal && !allActed && steps_[next_].matches(modal)) {
+        const std::size_t current = next_++;
+        giveUp_.setRemainingTime(kGiveUpAfter);
+        steps_[current].act(modal);
+        return;
+    }
+    if (allActed && !modal) {
+        giveUp_.setRemainingTime(kGiveUpAfter); // the command runs on, no window waits
+        return;
+    }
+    if (!giveUp_.hasExpired())
+        return;
+    const auto seconds = static_cast<long long>(kGiveUpAfter.count());
+    if (allActed)
+        fail(QStringLiteral("%1 s after the last step a window was still open").arg(seconds), modal);
+    else
+        fail(QStringLiteral("waited %1 s for %2 (step %3 of %4)")
+                 .arg(seconds)
+                 .arg(steps_[next_].awaited)
+                 .arg(next_ + 1)
+                 .arg(steps_.size()),
+             modal);
+}
+
+void ModalScript::fail(const QString& why, QWidget* modal)
+{
+    failure_ = why + QStringLiteral("; open instead: ") + describe(modal);
+    qWarning("%s", qPrintable(failure_)); // said at once, whatever the test does next
+    if (modal)
+        dismiss(modal);
 }
 
 bool isFileDialog(QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; }
@@ -189,15 +254,76 @@ void printChildReport(const QString& label1, const QStringList& boxes)
     (void)std::fflush(stdout);
 }
 
+namespace {
+
+constexpr int kStuckChildExitCode = 124; // as timeout(1) ends what it stopped
+
+[[noreturn]] void reportStuckChild(const QStringList& steps, qsizetype played)
+{
+    const QString where = played < steps.size()
+        ? QStringLiteral("step %1 of %2 (\"%3\") has not returned")
+              .arg(played + 1)
+              .arg(steps.size())
+              .arg(steps[played])
+        : QStringLiteral("the program still ran after its last step, \"%1\"").arg(steps.value(steps.size() - 1));
+    (void)std::fprintf(stderr, "stuck: %lld s after it began, %s; open: %s\n",
+                       static_cast<long long>(kGiveUpAfter.count()), qPrintable(where),
+                       qPrintable(describe(QApplication::activeModalWidget())));
+    (void)std::fflush(stderr);
+    std::_Exit(kStuckChildExitCode); // from inside a modal loop: nothing to unwind into
+}
+
+} // namespace
+
+int playInEventLoop(const QStringList& steps, const std::function<void(const QString& step)>& play)
+{
+    qsizetype played = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        for (const QString& step : steps) {
+            play(step);
+            ++played;
+        }
+    });
+    // Its timeout comes in the modal loop a step may be stuck in, too.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { reportStuckChild(steps, played); });
+    watchdog.start(kGiveUpAfter);
+    return QApplication::exec();
+}
+
+QString ChildOutcome::account() const
+{
+    return QStringLiteral("%1, exit code %2; standard error:\n%3")
+        .arg(exitStatus == QProcess::NormalExit ? QStringLiteral("ended") : QStringLiteral("crashed or killed"))
+        .arg(exitCode)
+        .arg(standardError);
+}
+
+void endsWithTest(QProcess& child)
+{
+    child.setChildProcessModifier([test = ::getpid()] { dieWithTest(test); });
+}
+
 ChildOutcome runChild(const QString& folder, const QStringList& steps)
 {
     QProcess child;
+    endsWithTest(child);
     child.start(QCoreApplication::applicationFilePath(), QStringList{"--child", folder} + steps);
     ChildOutcome outcome;
-    if (!child.waitForFinished(120000))
+    // The child reports itself stuck after kGiveUpAfter; twice that leaves
+    // room for its start and catches a child stuck where no timer runs.
+    const bool ended = child.waitForFinished(2 * kGiveUpAfterMs);
+    if (!ended) {
         child.kill();
+        child.waitForFinished();
+    }
     outcome.exitStatus = child.exitStatus();
     outcome.exitCode = child.exitCode();
+    outcome.standardError = QString::fromUtf8(child.readAllStandardError());
+    if (!ended)
+        outcome.standardError
+            += QStringLiteral("(killed: it had not ended %1 s after it started)").arg(2 * kGiveUpAfter.count());
     const QJsonObject report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
     outcome.label1 = report.value(QStringLiteral("label1")).toString();
     for (const auto& box : report.value(QStringLiteral("boxes")).toArray())
