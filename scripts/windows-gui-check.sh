@@ -9,7 +9,8 @@
 # the installed folder, a silent uninstall, and nothing left behind.
 #
 # Installs what is missing. Wine gets a private prefix, X a private display;
-# both go away at the end. Screenshots of the windows are left in
+# both go away at the end. Screenshots of the windows, converting files in
+# C:\Sklep as a shop keeps them, are left in
 # build-win/gui/screenshots (WINDOWS_GUI_BUILD names another folder than
 # build-win/gui; the Linux regconv is built beside it, in that name + -host).
 set -euo pipefail
@@ -253,6 +254,13 @@ mkdir -p "$work/expected"
 "$host_regconv" plu "$data/zła kolejność.000" "$work/expected/kolejnosc.txt" >/dev/null 2>&1 || [ $? -eq 3 ]
 cp "$data/sklep żółty.ctx" "$work/expected/sklep.ctx"
 "$host_regconv" ctx "$work/expected/sklep.ctx" >/dev/null
+# The conversions the screenshots show are made where a shop keeps its
+# files, on drive C:; the others under the folder with Polish letters.
+shop=$WINEPREFIX/drive_c/Sklep
+shop_path='C:\Sklep'
+mkdir -p "$shop"
+cp "$data/PLU.000" "$shop/PLU.000"
+cp "$data/sklep żółty.ctx" "$shop/sklep.ctx"
 
 # --- plu_converter -------------------------------------------------------------
 
@@ -292,22 +300,22 @@ check "otwórz cancelled: Label1" "Nie wybrano pliku źródłowego. " "$(label "
 # extension, which the dialog adds.
 menu "$plu_caption" 0
 await "$open_dialog"
-type_path "$(winpath "$data/PLU.000")"
+type_path "$shop_path\\PLU.000"
 xdotool key Return
 waitfor "the open dialog to close" gone "$open_dialog"
-check "otwórz: Label1" "Plik do konwersji: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+check "otwórz: Label1" "Plik do konwersji: $shop_path\\PLU.000" "$(label "$plu_caption" 1)"
 check_accessible "otwórz: Label1 named by its text" "$plu_caption" Static 1 \
-  "Plik do konwersji: $(winpath "$data/PLU.000")" "$source_side"
+  "Plik do konwersji: $shop_path\\PLU.000" "$source_side"
 check_accessible "otwórz: Label2 still named after its side" "$plu_caption" Static 2 "$target_side" "$target_side"
 menu "$plu_caption" 1
 await "$save_dialog"
-type_path "$(winpath "$data/tabela PLU")"
+type_path "$shop_path\\tabela PLU"
 xdotool key Return
 waitfor "the save dialog to close" gone "$save_dialog"
 await "$plu_caption"
-check "zapisz: Label1" "Przetwarzanie pliku: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
-check "zapisz: Label2" "Plik zapisano jako:    $(winpath "$data/tabela PLU.000")" "$(label "$plu_caption" 2)"
-cmp -s "$work/expected/PLU.txt" "$data/tabela PLU.000" && pass "plu table equals the Linux regconv's" ||
+check "zapisz: Label1" "Przetwarzanie pliku: $shop_path\\PLU.000" "$(label "$plu_caption" 1)"
+check "zapisz: Label2" "Plik zapisano jako:    $shop_path\\tabela PLU.000" "$(label "$plu_caption" 2)"
+cmp -s "$work/expected/PLU.txt" "$shop/tabela PLU.000" && pass "plu table equals the Linux regconv's" ||
   fail "plu table equals the Linux regconv's" "files differ"
 screenshot plu_converter "$plu_caption"
 
@@ -325,7 +333,7 @@ await "$save_dialog"
 xdotool key Escape
 answer_box "$plu_title" "zapisz cancelled" "Nie wybrano pliku" - Return
 check "zapisz cancelled: Label2" "Nie wybrano pliku docelowego. " "$(label "$plu_caption" 2)"
-check "zapisz cancelled: Label1 kept" "Przetwarzanie pliku: $(winpath "$data/PLU.000")" "$(label "$plu_caption" 1)"
+check "zapisz cancelled: Label1 kept" "Przetwarzanie pliku: $shop_path\\PLU.000" "$(label "$plu_caption" 1)"
 
 # A source out of sequence: the message, then the table up to the record
 # that broke the sequence, and the usual last label.
@@ -475,13 +483,13 @@ check "ctx otwórz cancelled: Label1" "" "$(label "$ctx_caption" 1)"
 
 menu "$ctx_caption" 0
 await "$open_dialog"
-type_path "$(winpath "$data/sklep żółty.ctx")"
+type_path "$shop_path\\sklep.ctx"
 xdotool key Return
 waitfor "the open dialog to close" gone "$open_dialog"
 await "$ctx_caption"
-check "ctx otwórz: Label1" "Przetwarzanie pliku: $(winpath "$data/sklep żółty.ctx")" "$(label "$ctx_caption" 1)"
-check "ctx otwórz: Label2" "Plik zapisano jako:    $(winpath "$data/sklep żółty_K63.ctx")" "$(label "$ctx_caption" 2)"
-cmp -s "$work/expected/sklep_K63.ctx" "$data/sklep żółty_K63.ctx" && pass "ctx target equals the Linux regconv's" ||
+check "ctx otwórz: Label1" "Przetwarzanie pliku: $shop_path\\sklep.ctx" "$(label "$ctx_caption" 1)"
+check "ctx otwórz: Label2" "Plik zapisano jako:    $shop_path\\sklep_K63.ctx" "$(label "$ctx_caption" 2)"
+cmp -s "$work/expected/sklep_K63.ctx" "$shop/sklep_K63.ctx" && pass "ctx target equals the Linux regconv's" ||
   fail "ctx target equals the Linux regconv's" "files differ"
 screenshot ctx_converter "$ctx_caption"
 
@@ -506,7 +514,6 @@ xdotool key Escape
 check_exit ctx "ctx error, Cancel: exit code"
 
 echo "== ctx_converter.exe: a file given at start, koniec and the close box"
-rm "$data/sklep żółty_K63.ctx"
 start ctx "$ctx_exe" "$(winpath "$data/sklep żółty.ctx")"
 await "$ctx_caption"
 waitfor "the conversion of the file given at start" label_is "$ctx_caption" 2 \
