@@ -8,10 +8,14 @@
 // waited for, instead of running into its ctest timeout.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline constexpr std::chrono::seconds kGiveUpAfter{10};
@@ -28,4 +32,28 @@ inline void dieWithTest(pid_t test)
     (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != test)
         ::_exit(127);
+}
+
+// The wait status of the child `pid` once it has ended; none when it still
+// ran kGiveUpAfter after the wait began. The caller then fails the test and
+// ends the child with endChild().
+inline std::optional<int> waitForChild(pid_t pid)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended == 0)
+        return std::nullopt;
+    return status;
+}
+
+// Kills the child and reaps it; its wait status.
+inline int endChild(pid_t pid)
+{
+    (void)::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return status;
 }

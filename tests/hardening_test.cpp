@@ -465,10 +465,8 @@ public:
     }
     ~Regconv()
     {
-        if (pid_ > 0 && !waited_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
+        if (pid_ > 0 && !waited_)
+            endChild(pid_);
     }
     Regconv(const Regconv&) = delete;
     Regconv& operator=(const Regconv&) = delete;
@@ -478,18 +476,13 @@ public:
     // kGiveUpAfter after the wait began fails the test and is killed.
     int wait()
     {
-        const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
-        int status = 0;
-        pid_t ended = 0;
-        while ((ended = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (ended == 0) {
+        std::optional<int> status = waitForChild(pid_);
+        if (!status) {
             ADD_FAILURE() << "regconv had not ended " << kGiveUpAfter.count() << " s after the test began to wait";
-            ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+            status = endChild(pid_);
         }
         waited_ = true;
-        return status;
+        return *status;
     }
 
 private:

@@ -1,4 +1,5 @@
 // regconv as a user runs it: real files, exit status, what it prints.
+#include "child_process.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -146,9 +147,14 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     if (input >= 0)
         ::close(input);
     if (started) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // posix_spawn cannot tie regconv to the test's life (dieWithTest):
+        // the bounded wait is what keeps a stuck regconv from outliving it.
+        std::optional<int> status = waitForChild(pid);
+        if (!status) {
+            ADD_FAILURE() << "regconv had not ended " << kGiveUpAfter.count() << " s after it started";
+            status = endChild(pid);
+        }
+        outcome.status = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
     outcome.out = out.collect();
     outcome.err = err.collect();
