@@ -337,8 +337,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
     if (targetExists) {
         if (isSource(targetInfo))
             fail(EACCES, FileOperation::Create, targetPath_);
-        if (S_ISDIR(targetInfo.st_mode))
-            fail(EISDIR, FileOperation::Create, targetPath_);
+        // A device or a FIFO is written in place; a folder the system
+        // itself refuses to open for writing (EISDIR).
         if (!S_ISREG(targetInfo.st_mode)) {
             openDevice();
             return;
