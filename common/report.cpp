@@ -1,7 +1,9 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace report {
@@ -298,27 +300,9 @@ private:
     Out out_;
 };
 
-std::uint64_t hashOf(std::string_view key)
-{
-    std::uint64_t hash = 0x9E3779B97F4A7C15u ^ key.size();
-    std::size_t at = 0;
-    for (; at + 8 <= key.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + at, 8);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-        hash ^= hash >> 31;
-    }
-    std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, key.size() - at);
-    hash = (hash ^ word) * 0x94D049BB133111EBu;
-    return hash ^ (hash >> 29);
-}
-
-// Place numbers are stored as variable-length integers, seven bits a byte,
-// kNowhere as 0 and any other value one higher.
+// Place numbers are stored as variable-length integers, seven bits a byte.
 char* putNumber(char* to, std::uint64_t value)
 {
-    value = value == kNowhere ? 0 : value + 1;
     while (value >= 0x80) {
         *to++ = static_cast<char>(value | 0x80);
         value >>= 7;
@@ -329,69 +313,128 @@ char* putNumber(char* to, std::uint64_t value)
 
 const char* getNumber(const char* from, std::uint64_t& value)
 {
-    std::uint64_t stored = 0;
+    value = 0;
     for (unsigned shift = 0;; shift += 7) {
         const auto byte = static_cast<unsigned char>(*from++);
-        stored |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
         if (byte < 0x80)
-            break;
+            return from;
     }
-    value = stored == 0 ? kNowhere : stored - 1;
-    return from;
-}
-
-// Texts are stored with a one-byte length; longer ones are cut, which no
-// number or name the conversions store comes near.
-constexpr std::size_t kLongestStoredText = 255;
-
-// The numbers and names stored are short: two fixed-size copies, which may
-// overlap, cover any length from their size up to twice it.
-char* putText(char* to, std::string_view text)
-{
-    text = text.substr(0, kLongestStoredText);
-    const std::size_t n = text.size();
-    *to++ = static_cast<char>(n);
-    const char* from = text.data();
-    if (n >= 16 && n <= 32) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n < 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n > 0) {
-        std::memcpy(to, from, n);
-    }
-    return to + n;
-}
-
-const char* getText(const char* from, std::string_view& text)
-{
-    const auto size = static_cast<unsigned char>(*from++);
-    text = {from, size};
-    return from + size;
 }
 
 constexpr std::size_t kLongestNumber = 10; // a 64-bit number in seven-bit bytes
 
-// Sorts hash << 32 | id numbers by their hashes, in four passes of eight
-// bits; each pass keeps the order of equal digits, so records of one hash
-// stay in the order they were added.
-void sortByHash(std::vector<std::uint64_t>& entries)
+// A stored text starts with one byte: below kPacked its length, its bytes
+// following; from kPacked up a count of decimal digits, their value
+// following in as few bytes as that many digits need. Longer texts are cut,
+// which no number or name the conversions store comes near.
+constexpr unsigned kPacked = 0x80;
+constexpr std::size_t kLongestStoredText = kPacked - 1;
+
+// Bytes that the value of `digits` decimal digits takes.
+constexpr std::array<unsigned char, RecordStore::kLongestPacked + 1> kPackedBytes
+    = {0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 8, 8, 8};
+
+constexpr bool packedBytesSuffice()
 {
-    const std::unique_ptr<std::uint64_t[]> buffer(new std::uint64_t[entries.size()]);
-    std::uint64_t* from = entries.data();
-    std::uint64_t* to = buffer.get();
-    for (unsigned shift = 32; shift < 64; shift += 8) {
-        std::array<std::size_t, 257> starts{};
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            ++starts[((from[i] >> shift) & 0xFF) + 1];
-        for (std::size_t digit = 0; digit < 256; ++digit)
-            starts[digit + 1] += starts[digit];
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            to[starts[(from[i] >> shift) & 0xFF]++] = from[i];
-        std::swap(from, to);
+    for (std::size_t digits = 1; digits < kPackedBytes.size(); ++digits) {
+        std::uint64_t largest = 0;
+        for (std::size_t i = 0; i < digits; ++i)
+            largest = largest * 10 + 9;
+        if (kPackedBytes[digits] < 8 && largest >> (8 * kPackedBytes[digits]) != 0)
+            return false;
     }
-    // An even number of passes: the sorted numbers are back in `entries`.
+    return true;
+}
+static_assert(packedBytesSuffice(), "each count of digits has room for its largest value");
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+char* putText(char* to, std::string_view text)
+{
+    const std::size_t n = text.size();
+    if (n > 0 && n <= RecordStore::kLongestPacked && allDigits(text)) {
+        std::uint64_t value = 0;
+        for (const char c : text)
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        *to++ = static_cast<char>(kPacked | n);
+        for (std::size_t i = 0; i < kPackedBytes[n]; ++i)
+            *to++ = static_cast<char>(value >> (8 * i));
+        return to;
+    }
+    text = text.substr(0, kLongestStoredText);
+    *to++ = static_cast<char>(text.size());
+    if (!text.empty()) // an empty view may have no data to copy from
+        std::memcpy(to, text.data(), text.size());
+    return to + text.size();
+}
+
+// `digits` receives the digits of a packed text.
+const char* getText(const char* from, std::string_view& text,
+                    std::array<char, RecordStore::kLongestPacked>& digits)
+{
+    const auto lead = static_cast<unsigned char>(*from++);
+    if (lead < kPacked) {
+        text = {from, lead};
+        return from + lead;
+    }
+    const std::size_t count = lead & ~kPacked;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < kPackedBytes[count]; ++i)
+        value |= std::uint64_t{static_cast<unsigned char>(*from++)} << (8 * i);
+    for (std::size_t i = count; i-- > 0; value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    text = {digits.data(), count};
+    return from;
+}
+
+// The first byte of a stored record: its type and which of its parts follow.
+constexpr unsigned kTypeBits = 0x07;
+constexpr unsigned kHasRecord = 0x08;
+constexpr unsigned kHasByte = 0x10;      // stored
+constexpr unsigned kByteOfRecord = 0x20; // its index times the record size
+constexpr unsigned kHasLine = 0x40;
+constexpr unsigned kHasExtra = 0x80;
+
+// Sorts the numbers in place by their bytes, the highest first: a radix
+// sort that moves each number into its digit's bucket, then sorts each
+// bucket by the next byte; small buckets are sorted by insertion.
+void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift = 56)
+{
+    constexpr std::size_t kSmall = 32;
+    if (size <= kSmall) {
+        for (std::size_t i = 1; i < size; ++i) {
+            const std::uint64_t value = first[i];
+            std::size_t j = i;
+            for (; j > 0 && first[j - 1] > value; --j)
+                first[j] = first[j - 1];
+            first[j] = value;
+        }
+        return;
+    }
+    const auto digit = [shift](std::uint64_t value) { return static_cast<std::size_t>((value >> shift) & 0xFF); };
+    std::array<std::size_t, 257> starts{};
+    for (std::size_t i = 0; i < size; ++i)
+        ++starts[digit(first[i]) + 1];
+    for (std::size_t d = 0; d < 256; ++d)
+        starts[d + 1] += starts[d];
+    std::array<std::size_t, 256> next{};
+    std::copy(starts.begin(), starts.end() - 1, next.begin());
+    for (std::size_t d = 0; d < 256; ++d) {
+        while (next[d] < starts[d + 1]) {
+            std::uint64_t value = first[next[d]];
+            for (std::size_t home = digit(value); home != d; home = digit(value))
+                std::swap(value, first[next[home]++]);
+            first[next[d]++] = value;
+        }
+    }
+    if (shift == 0)
+        return;
+    for (std::size_t d = 0; d < 256; ++d)
+        sortInPlace(first + starts[d], starts[d + 1] - starts[d], shift - 8);
 }
 
 } // namespace
@@ -456,96 +499,141 @@ Text& Text::hex(unsigned value, int digits)
     return *this;
 }
 
+void RecordStore::newBlock()
+{
+    if (blocks_.size() == std::size_t{1} << (32 - kBlockBits))
+        throw std::length_error("za dużo rekordów do sprawdzenia kolizji");
+    blockSize_ = blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
+    blocks_.emplace_back(new char[blockSize_]); // left uninitialised: written before it is read
+    usedInBlock_ = 0;
+}
+
 RecordStore::Id RecordStore::add(const RecordRef& record, std::string_view extra)
 {
     constexpr std::size_t kMost = 1 + 3 * kLongestNumber + 3 * (1 + kLongestStoredText);
     static_assert(kMost <= kFirstBlock);
-    if (usedInBlock_ + kMost > blockSize_) {
-        if (blocks_.size() == std::size_t{1} << (32 - kBlockBits))
-            throw std::length_error("za dużo rekordów do sprawdzenia kolizji");
-        blockSize_ = blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
-        blocks_.emplace_back(new char[blockSize_]); // left uninitialised: written before it is read
-        usedInBlock_ = 0;
-    }
+    if (usedInBlock_ + kMost > blockSize_)
+        newBlock();
     const auto id = static_cast<Id>((blocks_.size() - 1) << kBlockBits | usedInBlock_);
     char* const start = blocks_.back().get() + usedInBlock_;
-    char* to = start;
-    *to++ = static_cast<char>(record.type);
-    to = putNumber(to, record.record);
-    to = putNumber(to, record.byte);
-    to = putNumber(to, record.line);
+    char* to = start + 1;
+    unsigned head = static_cast<unsigned>(record.type) & kTypeBits;
+    if (record.record != kNowhere) {
+        head |= kHasRecord;
+        to = putNumber(to, record.record);
+    }
+    if (record.byte != kNowhere) {
+        const bool ofRecord
+            = recordSize_ > 0 && record.record != kNowhere && record.byte == record.record * recordSize_;
+        head |= ofRecord ? kByteOfRecord : kHasByte;
+        if (!ofRecord)
+            to = putNumber(to, record.byte);
+    }
+    if (record.line != kNowhere) {
+        head |= kHasLine;
+        to = putNumber(to, record.line);
+    }
     to = putText(to, record.number);
     to = putText(to, record.name);
-    to = putText(to, extra);
+    if (!extra.empty()) {
+        head |= kHasExtra;
+        to = putText(to, extra);
+    }
+    *start = static_cast<char>(head);
     usedInBlock_ += static_cast<std::size_t>(to - start);
     return id;
 }
 
-RecordRef RecordStore::record(Id id) const
+void RecordStore::read(Id id, Readback& into) const
 {
-    RecordRef record;
+    RecordRef& record = into.record_;
     const char* from = start(id);
-    record.type = static_cast<RecordType>(*from++);
-    from = getNumber(from, record.record);
-    from = getNumber(from, record.byte);
-    from = getNumber(from, record.line);
-    from = getText(from, record.number);
-    getText(from, record.name);
-    return record;
+    const auto head = static_cast<unsigned char>(*from++);
+    record.type = static_cast<RecordType>(head & kTypeBits);
+    record.record = kNowhere;
+    record.byte = kNowhere;
+    record.line = kNowhere;
+    if (head & kHasRecord)
+        from = getNumber(from, record.record);
+    if (head & kHasByte)
+        from = getNumber(from, record.byte);
+    if (head & kByteOfRecord)
+        record.byte = record.record * recordSize_;
+    if (head & kHasLine)
+        from = getNumber(from, record.line);
+    from = getText(from, record.number, into.numberDigits_);
+    from = getText(from, record.name, into.nameDigits_);
+    into.extra_ = {};
+    if (head & kHasExtra)
+        getText(from, into.extra_, into.extraDigits_);
 }
 
-std::string_view RecordStore::extra(Id id) const
+void CollisionIndex::grow()
 {
-    const char* from = start(id) + 1;
-    std::uint64_t skipped = 0;
-    for (int i = 0; i < 3; ++i)
-        from = getNumber(from, skipped);
-    std::string_view text;
-    for (int i = 0; i < 3; ++i)
-        from = getText(from, text);
-    return text;
-}
-
-void CollisionIndex::add(const RecordRef& record, std::string_view extra, RecordStore::Id id)
-{
-    const std::string_view key = keyOf_(record, extra);
-    if (!key.empty())
-        entries_.push_back((hashOf(key) >> 32) << 32 | id);
+    constexpr std::size_t kFirstEntries = 1024;
+    const std::size_t capacity = capacity_ == 0 ? kFirstEntries : 2 * capacity_;
+    std::uint64_t* const held = entries_.release();
+    void* const grown = std::realloc(held, capacity * sizeof(std::uint64_t));
+    if (!grown) {
+        entries_.reset(held); // still valid: a failed realloc frees nothing
+        throw std::bad_alloc();
+    }
+    entries_.reset(static_cast<std::uint64_t*>(grown));
+    capacity_ = capacity;
 }
 
 void CollisionIndex::report(const RecordStore& store, FindingSink& sink)
 {
-    sortByHash(entries_);
+    std::uint64_t* const entries = entries_.get();
+    sortInPlace(entries, size_);
     // Runs of one hash, split by key: each record is paired with the first
-    // record of its key, which stands for the value.
+    // record of its key, which stands for the value. Ids grow in file order,
+    // so within a run they come in that order.
+    const auto idAt = [&](std::size_t at) { return static_cast<RecordStore::Id>(entries[at]); };
     std::vector<std::pair<RecordStore::Id, RecordStore::Id>> repeats; // (first holder, later holder)
-    std::vector<RecordStore::Id> run;
-    for (std::size_t at = 0; at < entries_.size();) {
-        const std::uint64_t hash = entries_[at] >> 32;
-        run.clear();
-        for (; at < entries_.size() && entries_[at] >> 32 == hash; ++at)
-            run.push_back(static_cast<RecordStore::Id>(entries_[at]));
-        for (std::size_t i = 0; i < run.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (keyOf(store, run[j]) == keyOf(store, run[i])) {
-                    repeats.emplace_back(run[j], run[i]);
+    RecordStore::Readback later;
+    RecordStore::Readback earlier;
+    for (std::size_t at = 0; at < size_;) {
+        const std::uint64_t hash = entries[at] >> 32;
+        std::size_t end = at + 1;
+        while (end < size_ && entries[end] >> 32 == hash)
+            ++end;
+        for (std::size_t i = at + 1; i < end; ++i) {
+            store.read(idAt(i), later);
+            for (std::size_t j = at; j < i; ++j) {
+                store.read(idAt(j), earlier);
+                if (keyOf(earlier) == keyOf(later)) {
+                    repeats.emplace_back(idAt(j), idAt(i));
                     break;
                 }
+            }
+        }
+        at = end;
     }
-    entries_ = {};
+    entries_.reset();
+    size_ = 0;
+    capacity_ = 0;
     std::sort(repeats.begin(), repeats.end());
     std::vector<RecordRef> others;
+    RecordStore::Readback first;
     for (std::size_t at = 0; at < repeats.size();) {
-        const RecordStore::Id first = repeats[at].first;
+        std::size_t end = at;
+        while (end < repeats.size() && repeats[end].first == repeats[at].first)
+            ++end;
+        const std::unique_ptr<RecordStore::Readback[]> read(new RecordStore::Readback[end - at]);
         others.clear();
-        for (; at < repeats.size() && repeats[at].first == first; ++at)
-            others.push_back(store.record(repeats[at].second));
+        for (std::size_t i = at; i < end; ++i) {
+            store.read(repeats[i].second, read[i - at]);
+            others.push_back(read[i - at].record());
+        }
+        store.read(repeats[at].first, first);
         sink.add({.kind = kind_,
-                  .record = store.record(first),
-                  .source = keyOf(store, first),
+                  .record = first.record(),
+                  .source = keyOf(first),
                   .target = {},
                   .count = 1 + others.size(),
                   .others = others});
+        at = end;
     }
 }
 

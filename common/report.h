@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -243,17 +246,51 @@ private:
     char* end_ = bytes_.data();
 };
 
-// The records whose values may collide in the target, kept for one file:
-// each record once, in an arena of bytes (its place, its number and name as
-// the report shows them, and up to one more value), read back as views. A
-// record's id is where it starts in the arena, so the ids of a file's
-// records grow in file order; the arena holds up to 4 GiB.
+// The records whose values may collide in the target, kept for one file,
+// each once and as compactly as it can be read back: one byte for its type
+// and which places it has, the places as variable-length integers (a byte
+// offset that is the record's index times the record size not at all), a
+// text of decimal digits (a number, a barcode) as its count and value, any
+// other text as its bytes. A record's id is where it starts in the arena,
+// so the ids of a file's records grow in file order; the arena holds up to
+// 4 GiB.
 class RecordStore {
 public:
     using Id = std::uint32_t;
+
+    // The most digits a text may have to be kept as one number.
+    static constexpr std::size_t kLongestPacked = 19;
+
+    // With `recordSize` above 0, a record whose byte offset is its index
+    // times `recordSize` is kept without its offset.
+    explicit RecordStore(std::uint64_t recordSize = 0)
+        : recordSize_(recordSize)
+    {
+    }
+
     Id add(const RecordRef& record, std::string_view extra = {});
-    RecordRef record(Id id) const;
-    std::string_view extra(Id id) const;
+
+    // A record read back: its views point into the store and into itself,
+    // where packed digits are written out again, so it stays where it was
+    // read into.
+    class Readback {
+    public:
+        Readback() = default;
+        Readback(const Readback&) = delete;
+        Readback& operator=(const Readback&) = delete;
+
+        const RecordRef& record() const { return record_; }
+        std::string_view extra() const { return extra_; }
+
+    private:
+        friend class RecordStore;
+        RecordRef record_;
+        std::string_view extra_;
+        std::array<char, kLongestPacked> numberDigits_{};
+        std::array<char, kLongestPacked> nameDigits_{};
+        std::array<char, kLongestPacked> extraDigits_{};
+    };
+    void read(Id id, Readback& into) const;
 
 private:
     // Blocks of 1 MiB at most; the first ones are smaller, so that a small
@@ -263,20 +300,52 @@ private:
     static constexpr std::size_t kFirstBlock = std::size_t{16} * 1024;
 
     const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kLargestBlock - 1)); }
+    void newBlock();
 
+    std::uint64_t recordSize_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockSize_ = 0;
     std::size_t usedInBlock_ = 0;
 };
 
-// Finds the records of a store that hold the same value, as `keyOf` takes
-// it from a record; an empty key (no value) never collides. During the pass
-// each record costs one number (its key's hash and its id) appended to a
-// flat array; after it the array is sorted by hash, and records whose
-// hashes meet are compared by their keys.
+// A 32-bit hash of a key, for finding equal keys among many. Keys are short
+// (numbers, names, barcodes): two loads of 8 bytes, which may overlap,
+// cover any key of 8 to 16 bytes.
+inline std::uint32_t keyHash(std::string_view key)
+{
+    const auto load = [&](std::size_t at, std::size_t size) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, size);
+        return word;
+    };
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
+        return hash ^ (hash >> 31);
+    };
+    const std::size_t n = key.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
+    if (n >= 8) {
+        for (std::size_t at = 0; at + 8 < n; at += 8)
+            hash = mix(hash, load(at, 8));
+        hash = mix(hash, load(n - 8, 8));
+    } else if (n >= 4) {
+        hash = mix(hash, load(0, 4) | load(n - 4, 4) << 32);
+    } else if (n > 0) {
+        hash = mix(hash, load(0, 1) | load(n / 2, 1) << 8 | load(n - 1, 1) << 16);
+    }
+    hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBu;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// Finds the records of a store that hold the same value. During the pass
+// each record with a value costs one number, its key's hash and its id, in
+// a flat array; after it the array is sorted in place, and records whose
+// hashes meet are compared by their keys, read back from the store.
 class CollisionIndex {
 public:
-    using KeyOf = std::string_view (*)(const RecordRef& record, std::string_view extra);
+    // A record's value as it is compared, from its number, name and extra
+    // text; empty where it has none.
+    using KeyOf = std::string_view (*)(std::string_view number, std::string_view name, std::string_view extra);
 
     CollisionIndex(Kind kind, KeyOf keyOf)
         : kind_(kind)
@@ -284,28 +353,62 @@ public:
     {
     }
 
-    // `record` and `extra` as they were stored under `id`.
-    void add(const RecordRef& record, std::string_view extra, RecordStore::Id id);
+    // The record stored under `id`, whose key (keyOf of its texts, taken
+    // where the caller holds them) is `key`. An empty key never collides.
+    void add(std::string_view key, RecordStore::Id id)
+    {
+        if (key.empty())
+            return;
+        if (size_ == capacity_)
+            grow();
+        entries_[size_++] = std::uint64_t{keyHash(key)} << 32 | id;
+    }
     // One finding per value held by two records or more, naming every one
     // of them, in the order of their first records.
     void report(const RecordStore& store, FindingSink& sink);
 
 private:
-    std::string_view keyOf(const RecordStore& store, RecordStore::Id id) const
+    void grow();
+    std::string_view keyOf(const RecordStore::Readback& stored) const
     {
-        return keyOf_(store.record(id), store.extra(id));
+        return keyOf_(stored.record().number, stored.record().name, stored.extra());
     }
+
+    struct Free {
+        void operator()(std::uint64_t* entries) const { std::free(entries); }
+    };
 
     Kind kind_;
     KeyOf keyOf_;
-    std::vector<std::uint64_t> entries_; // hash << 32 | id
+    // hash << 32 | id; grown with std::realloc, which can move a large
+    // block without copying it (nor touching its pages anew).
+    std::unique_ptr<std::uint64_t[], Free> entries_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
-// `text` without the spaces at its end.
-constexpr std::string_view trimmedRight(std::string_view text)
+// `text` without the spaces at its end. Names stand in fields padded with
+// spaces, so the end is looked for 8 bytes at a time.
+inline std::string_view trimmedRight(std::string_view text)
 {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+    std::size_t end = text.size();
+    for (; end >= 8; end -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + end - 8, 8);
+        if (word == kSpaces)
+            continue;
+        // The last byte in memory that is no space: the highest such byte
+        // of a little-endian word, the lowest of a big-endian one.
+        const std::uint64_t differs = word ^ kSpaces;
+        const int spacesAfter
+            = (std::endian::native == std::endian::little ? std::countl_zero(differs) : std::countr_zero(differs))
+            / 8;
+        return text.substr(0, end - static_cast<std::size_t>(spacesAfter));
+    }
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return text.substr(0, end);
 }
 
 } // namespace report

@@ -461,7 +461,9 @@ void writeLimit(std::string_view field, TargetLine& out)
     out.put(',');
 }
 
-const PriceType* knownPriceType(std::string_view code)
+// Inline, so that the conversion keeps it in its loop over the code lines
+// although the report's checks call it too.
+inline const PriceType* knownPriceType(std::string_view code)
 {
     const ShortText packed(code);
     for (const PriceType& type : kPriceTypes)
@@ -527,8 +529,19 @@ constexpr std::size_t offsetOf(std::span<const Field> layout, std::size_t index)
     return offset;
 }
 
-// Field kIndex of section kSection's layout, cut from its line: where the
-// line holds all carried fields, the field at its full width.
+// Field kIndex of section kSection's layout, cut from its line: with
+// kWholeLine (the line holds every field carried) at its full width.
+template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
+std::string_view fieldOf(std::string_view line)
+{
+    constexpr std::span<const Field> layout = kSections[kSection].layout;
+    constexpr std::size_t offset = offsetOf(layout, kIndex);
+    if constexpr (kWholeLine)
+        return {line.data() + offset, layout[kIndex].width};
+    else
+        return fieldAt(line, offset, layout[kIndex].width);
+}
+
 template <std::size_t kSection, bool kWholeLine, std::size_t kIndex>
 void writeFieldOf(std::string_view line, TargetLine& target)
 {
@@ -558,23 +571,60 @@ void writeFields(std::string_view line, TargetLine& target, std::index_sequence<
 // The report: each record line checked against its layout, as the
 // conversion passes it.
 
-// Whether a dropped piece of a line holds data: anything but the spaces,
-// zeros, full stops and commas of an empty field.
+// What an empty field holds: spaces, zeros, full stops and commas.
+bool isEmptyFieldCharacter(char c) { return c == ' ' || c == '0' || c == '.' || c == ','; }
+
+// Whether any of the 8 bytes of `word` is other than what an empty field
+// holds: for each of the four characters, the bytes equal to it become zero
+// and are marked by their high bit; data is a byte no character marked.
+bool wordHoldsData(std::uint64_t word)
+{
+    constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F * kEachByte;
+    const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const auto equalTo = [&](char c) { return zeroBytes(word ^ (static_cast<unsigned char>(c) * kEachByte)); };
+    return (equalTo(' ') | equalTo('0') | equalTo('.') | equalTo(',')) != 0x80 * kEachByte;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+bool blockHoldsData(const char* bytes)
+{
+    const __m128i block = loadBlock(bytes);
+    const __m128i empty = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('0'))),
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('.')), _mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+    return _mm_movemask_epi8(empty) != 0xFFFF;
+}
+#endif
+
+// Whether a dropped piece of a line holds data: anything but what an empty
+// field holds. Tested in blocks of 16 bytes or words of 8, the last one
+// overlapping the one before where the length is no multiple of it.
 bool holdsData(std::string_view text)
 {
-    std::size_t at = 0;
+    const char* const bytes = text.data();
+    const std::size_t n = text.size();
 #if defined(__SSE2__) || defined(_M_X64)
-    for (; at + kBlock <= text.size(); at += kBlock) {
-        const __m128i block = loadBlock(text.data() + at);
-        const __m128i empty = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('0'))),
-            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('.')), _mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-        if (_mm_movemask_epi8(empty) != 0xFFFF)
-            return true;
+    if (n >= kBlock) {
+        for (std::size_t at = 0; at + kBlock < n; at += kBlock)
+            if (blockHoldsData(bytes + at))
+                return true;
+        return blockHoldsData(bytes + n - kBlock);
     }
 #endif
-    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                       [](char c) { return c != ' ' && c != '0' && c != '.' && c != ','; });
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto wordAt = [&](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, kWord);
+        return word;
+    };
+    if (n >= kWord) {
+        for (std::size_t at = 0; at + kWord < n; at += kWord)
+            if (wordHoldsData(wordAt(at)))
+                return true;
+        return wordHoldsData(wordAt(n - kWord));
+    }
+    return !std::all_of(text.begin(), text.end(), isEmptyFieldCharacter);
 }
 
 // A field's value without its separator, the comma in its last column.
@@ -587,8 +637,7 @@ std::string_view withoutSeparator(std::string_view field, std::size_t width)
 // than spaces and the field's separator.
 bool cutLoses(std::string_view field, std::size_t count, std::size_t width)
 {
-    const std::string_view lost = withoutSeparator(field, width).substr(std::min(count, field.size()));
-    return std::any_of(lost.begin(), lost.end(), [](char c) { return c != ' '; });
+    return !report::trimmedRight(withoutSeparator(field, width).substr(std::min(count, field.size()))).empty();
 }
 
 // The characters the target takes from a record line: up to the last one
@@ -631,15 +680,15 @@ void addColumns(report::Text& text, std::size_t offset, std::size_t width)
 // the number without the columns the layout drops, the name cut as the
 // layout cuts it, both without the spaces at their end.
 template <std::size_t kDropped>
-std::string_view targetNumberOf(const report::RecordRef& record, std::string_view)
+std::string_view targetNumberOf(std::string_view number, std::string_view, std::string_view)
 {
-    return report::trimmedRight(record.number.substr(std::min(kDropped, record.number.size())));
+    return report::trimmedRight(number.substr(std::min(kDropped, number.size())));
 }
 
 template <std::size_t kKept>
-std::string_view targetNameOf(const report::RecordRef& record, std::string_view)
+std::string_view targetNameOf(std::string_view, std::string_view name, std::string_view)
 {
-    return report::trimmedRight(record.name.substr(0, kKept));
+    return report::trimmedRight(name.substr(0, kKept));
 }
 
 // The columns at the start of a record's number that the target drops.
@@ -658,6 +707,12 @@ constexpr std::size_t nameCharactersKept()
     else
         return 0;
 }
+
+// The values of a record of section kSection that are compared for collisions.
+template <std::size_t kSection>
+constexpr report::CollisionIndex::KeyOf kNumberKey = targetNumberOf<droppedNumberColumns(kSections[kSection])>;
+template <std::size_t kSection>
+constexpr report::CollisionIndex::KeyOf kNameKey = targetNameOf<nameCharactersKept<kSection>()>;
 
 class SectionFindings {
 public:
@@ -689,17 +744,14 @@ private:
     template <std::size_t... kSection>
     void makeIndexes(std::index_sequence<kSection...>)
     {
-        (numbers_[kSection].emplace(kSections[kSection].numberCollision,
-                                    targetNumberOf<droppedNumberColumns(kSections[kSection])>),
-         ...);
+        (numbers_[kSection].emplace(kSections[kSection].numberCollision, kNumberKey<kSection>), ...);
         (makeNameIndex<kSection>(), ...);
     }
     template <std::size_t kSection>
     void makeNameIndex()
     {
         if constexpr (kSections[kSection].nameCollision)
-            names_[kSection].emplace(*kSections[kSection].nameCollision,
-                                     targetNameOf<nameCharactersKept<kSection>()>);
+            names_[kSection].emplace(*kSections[kSection].nameCollision, kNameKey<kSection>);
     }
 
     void add(Kind kind, const report::RecordRef& record, std::string_view source = {},
@@ -708,30 +760,37 @@ private:
         sink_.add({.kind = kind, .record = record, .source = source, .target = target, .count = count});
     }
 
-    template <std::size_t kSection>
+    template <std::size_t kSection, bool kWholeLine>
+    void check(std::string_view line, std::uint64_t lineNumber, const LineRest& rest);
+
+    template <std::size_t kSection, bool kWholeLine>
     static report::RecordRef recordOf(std::string_view line, std::uint64_t lineNumber);
 
-    template <std::size_t kSection, std::size_t... kField>
+    template <std::size_t kSection, bool kWholeLine, std::size_t... kField>
     void checkFields(std::string_view line, const report::RecordRef& record, std::index_sequence<kField...>)
     {
-        (checkField<kSection, kField>(line, record), ...);
+        (checkField<kSection, kField, kWholeLine>(line, record), ...);
     }
 
-    template <std::size_t kSection, std::size_t kIndex>
+    template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
     void checkField(std::string_view line, const report::RecordRef& record);
 
     template <std::size_t kSection>
     void checkDroppedFields(std::string_view line, const report::RecordRef& record, const LineRest& rest);
 
+    // A record none of whose values the target holds cannot collide, and
+    // is not kept.
     template <std::size_t kSection>
     void keepForCollisions(const report::RecordRef& record)
     {
-        if (record.number.empty() && record.name.empty())
+        const std::string_view number = kNumberKey<kSection>(record.number, record.name, {});
+        const std::string_view name = kNameKey<kSection>(record.number, record.name, {});
+        if (number.empty() && name.empty())
             return;
         const report::RecordStore::Id id = store_.add(record);
-        numbers_[kSection]->add(record, {}, id);
+        numbers_[kSection]->add(number, id);
         if constexpr (kSections[kSection].nameCollision)
-            names_[kSection]->add(record, {}, id);
+            names_[kSection]->add(name, id);
     }
 
     void skippedLines(std::uint64_t lineNumber, std::string_view firstLine, std::uint64_t lines)
@@ -747,7 +806,7 @@ private:
     std::array<std::optional<report::CollisionIndex>, std::size(kSections)> names_;
 };
 
-template <std::size_t kSection>
+template <std::size_t kSection, bool kWholeLine>
 report::RecordRef SectionFindings::recordOf(std::string_view line, std::uint64_t lineNumber)
 {
     constexpr const Section& section = kSections[kSection];
@@ -756,19 +815,28 @@ report::RecordRef SectionFindings::recordOf(std::string_view line, std::uint64_t
     record.line = lineNumber;
     record.number = line.substr(0, section.numberWidth);
     constexpr std::size_t name = nameField(section.layout);
-    if constexpr (name < section.layout.size()) {
-        constexpr std::size_t width = section.layout[name].width;
-        record.name
-            = report::trimmedRight(withoutSeparator(fieldAt(line, offsetOf(section.layout, name), width), width));
-    }
+    if constexpr (name < section.layout.size())
+        record.name = report::trimmedRight(
+            withoutSeparator(fieldOf<kSection, name, kWholeLine>(line), section.layout[name].width));
     return record;
 }
 
+// A line that holds every field carried (nearly every line) has each at a
+// fixed place: its checks then compare bytes at fixed offsets.
 template <std::size_t kSection>
 void SectionFindings::record(std::string_view line, std::uint64_t lineNumber, const LineRest& rest)
 {
+    if (line.size() >= carriedWidth(kSections[kSection].layout))
+        check<kSection, true>(line, lineNumber, rest);
+    else
+        check<kSection, false>(line, lineNumber, rest);
+}
+
+template <std::size_t kSection, bool kWholeLine>
+void SectionFindings::check(std::string_view line, std::uint64_t lineNumber, const LineRest& rest)
+{
     constexpr std::span<const Field> layout = kSections[kSection].layout;
-    const report::RecordRef record = recordOf<kSection>(line, lineNumber);
+    const report::RecordRef record = recordOf<kSection, kWholeLine>(line, lineNumber);
     // A line that opens a section here is no record; what its fields
     // became says nothing more.
     if (!line.empty() && line.front() == '[') {
@@ -778,7 +846,7 @@ void SectionFindings::record(std::string_view line, std::uint64_t lineNumber, co
     constexpr std::size_t kTaken = takenWidth(layout);
     if (line.size() < kTaken)
         add(Kind::ShortLine, record, {}, {}, line.size());
-    checkFields<kSection>(line, record, std::make_index_sequence<carriedFields(layout)>());
+    checkFields<kSection, kWholeLine>(line, record, std::make_index_sequence<carriedFields(layout)>());
     checkDroppedFields<kSection>(line, record, rest);
     keepForCollisions<kSection>(record);
 }
@@ -786,13 +854,13 @@ void SectionFindings::record(std::string_view line, std::uint64_t lineNumber, co
 // What the field's Keep does to it, where that is no copy of it as it is.
 // A field that the line cuts short is left to the short line's finding
 // where its check would only see that.
-template <std::size_t kSection, std::size_t kIndex>
+template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
 void SectionFindings::checkField(std::string_view line, const report::RecordRef& record)
 {
     constexpr std::span<const Field> layout = kSections[kSection].layout;
     constexpr Field field = layout[kIndex];
     constexpr std::size_t offset = offsetOf(layout, kIndex);
-    const std::string_view value = fieldAt(line, offset, field.width);
+    const std::string_view value = fieldOf<kSection, kIndex, kWholeLine>(line);
     switch (field.keep) {
     case Keep::All:
     case Keep::Nothing: break;

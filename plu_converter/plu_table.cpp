@@ -74,7 +74,8 @@ class Line {
 public:
     void number(std::uint64_t value) { end_ = std::to_chars(end_, text_.end(), value).ptr; }
     void byte(char value) { *end_++ = value; }
-    std::string_view text() const { return {text_.data(), static_cast<std::size_t>(end_ - text_.data())}; }
+    std::string_view text() const { return {text_.data(), size()}; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - text_.data()); }
 
 private:
     std::array<char, 128> text_{};
@@ -260,23 +261,28 @@ void writeHeader(BufferedWriter& out)
     out.write("\r\n");
 }
 
-// The table line of a record, CR LF included.
-void buildRecordLine(const Record& record, Line& line)
+// Where each column's text ends in a table line; it starts one tab after
+// the end of the one before.
+using ColumnEnds = std::array<std::size_t, kColumns.size()>;
+
+std::string_view columnOf(std::string_view line, const ColumnEnds& ends, std::size_t column)
 {
-    for (const Column& column : kColumns) {
-        column.write(record, line);
+    const std::size_t start = column == 0 ? 0 : ends[column - 1] + 1;
+    return line.substr(start, ends[column] - start);
+}
+
+// The table line of a record, CR LF included; `columnEnd(i)` is told when
+// column i has been written.
+template <typename ColumnEnd>
+void buildRecordLine(const Record& record, Line& line, ColumnEnd columnEnd)
+{
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        kColumns[i].write(record, line);
+        columnEnd(i);
         line.byte('\t');
     }
     line.byte('\r');
     line.byte('\n');
-}
-
-// Field `index` of a table line.
-std::string_view fieldOf(std::string_view line, std::size_t index)
-{
-    for (std::size_t i = 0; i < index; ++i)
-        line.remove_prefix(line.find('\t') + 1);
-    return line.substr(0, line.find('\t'));
 }
 
 // A record as the report names it: its place, its number and its name as
@@ -321,7 +327,7 @@ public:
 
     // A record written as `line`: what its columns and the parts of it that
     // are not read lose, and its values for the collision checks.
-    void converted(const Record& record, std::uint64_t index, std::string_view line);
+    void converted(const Record& record, std::uint64_t index, std::string_view line, const ColumnEnds& ends);
 
     // A record read and not written: above 1980, or after a break in the
     // numbering. One that holds nothing but its number loses nothing.
@@ -364,17 +370,23 @@ public:
 private:
     void checkUnreadParts(const Record& record, const report::RecordRef& ref);
 
-    // An all-zero barcode is no barcode; names compare without the spaces
-    // at their end.
-    static std::string_view barcodeOf(const report::RecordRef&, std::string_view barcode) { return barcode; }
-    static std::string_view numberOf(const report::RecordRef& record, std::string_view) { return record.number; }
-    static std::string_view nameOf(const report::RecordRef& record, std::string_view)
+    // An all-zero barcode is no barcode (it is kept as no extra text);
+    // names compare without the spaces at their end.
+    static std::string_view barcodeOf(std::string_view, std::string_view, std::string_view barcode)
     {
-        return report::trimmedRight(record.name);
+        return barcode;
+    }
+    static std::string_view numberOf(std::string_view number, std::string_view, std::string_view)
+    {
+        return number;
+    }
+    static std::string_view nameOf(std::string_view, std::string_view name, std::string_view)
+    {
+        return report::trimmedRight(name);
     }
 
     report::FindingSink& sink_;
-    report::RecordStore store_;
+    report::RecordStore store_{kRecordSize};
     report::CollisionIndex barcodes_{Kind::PluBarcodeCollision, barcodeOf};
     report::CollisionIndex numbers_{Kind::PluNumberCollision, numberOf};
     report::CollisionIndex names_{Kind::PluNameCollision, nameOf};
@@ -399,27 +411,28 @@ private:
     const report::RecordRef& record_;
 };
 
-void PluFindings::converted(const Record& record, std::uint64_t index, std::string_view line)
+void PluFindings::converted(const Record& record, std::uint64_t index, std::string_view line,
+                            const ColumnEnds& ends)
 {
     const report::RecordRef ref{.type = report::RecordType::Article,
                                 .record = index,
                                 .byte = index * kRecordSize,
                                 .line = report::kNowhere,
-                                .number = fieldOf(line, kRecordIdColumn),
-                                .name = fieldOf(line, kNameColumn)};
+                                .number = columnOf(line, ends, kRecordIdColumn),
+                                .name = columnOf(line, ends, kNameColumn)};
     RecordFindings findings(*this, ref);
     for (const Column& column : kColumns)
         if (column.check)
             column.check(record, findings);
     checkUnreadParts(record, ref);
 
-    const std::string_view barcode = fieldOf(line, kBarcodeColumn);
+    const std::string_view barcode = columnOf(line, ends, kBarcodeColumn);
     const bool noBarcode = barcode.find_first_not_of('0') == std::string_view::npos;
     const std::string_view extra = noBarcode ? std::string_view{} : barcode;
     const report::RecordStore::Id id = store_.add(ref, extra);
-    barcodes_.add(ref, extra, id);
-    numbers_.add(ref, extra, id);
-    names_.add(ref, extra, id);
+    barcodes_.add(barcodeOf(ref.number, ref.name, extra), id);
+    numbers_.add(numberOf(ref.number, ref.name, extra), id);
+    names_.add(nameOf(ref.number, ref.name, extra), id);
 }
 
 void PluFindings::checkUnreadParts(const Record& record, const report::RecordRef& ref)
@@ -536,10 +549,15 @@ void breakNumbering(ConversionSummary& summary, const Record& record, std::uint6
 void writeArticle(const Record& record, std::uint64_t index, BufferedWriter& out, PluFindings* findings)
 {
     Line line;
-    buildRecordLine(record, line);
+    if (!findings) {
+        buildRecordLine(record, line, [](std::size_t) {});
+        out.write(line.text());
+        return;
+    }
+    ColumnEnds ends{};
+    buildRecordLine(record, line, [&](std::size_t column) { ends[column] = line.size(); });
     out.write(line.text());
-    if (findings)
-        findings->converted(record, index, line.text());
+    findings->converted(record, index, line.text(), ends);
 }
 
 } // namespace
