@@ -13,6 +13,23 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool isVisible(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; }
 
+// Whether each of the 8 bytes of `word` is visible and no `alsoEscaped`:
+// most of what a report quotes is, and is then copied 8 bytes at a time.
+// The tests are exact for "any byte": a borrow or carry only ever starts
+// at a byte that is itself found.
+bool allVisible(std::uint64_t word, char alsoEscaped)
+{
+    constexpr std::uint64_t kEach = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x80 * kEach;
+    constexpr std::uint64_t kLow7 = 0x7F * kEach;
+    const auto zeroByte = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const std::uint64_t below20 = (word - 0x20 * kEach) & ~word & kHigh;
+    const std::uint64_t from7F = (((word & kLow7) + kEach) | word) & kHigh;
+    const std::uint64_t escaped
+        = zeroByte(word ^ ('\\' * kEach)) | zeroByte(word ^ (static_cast<unsigned char>(alsoEscaped) * kEach));
+    return (below20 | from7F | escaped) == 0;
+}
+
 // What is written in place of a byte that is not shown as it is: "\xNN".
 constexpr std::size_t kEscapedWidth = 4;
 
@@ -51,17 +68,18 @@ public:
             const std::string_view piece = bytes.substr(at, kPiece);
             char* to = out_.room(piece.size() * kEscapedWidth);
             char* const start = to;
-            for (const char c : piece) {
-                const auto byte = static_cast<unsigned char>(c);
-                if (isVisible(byte) && c != alsoEscaped) {
-                    *to++ = c;
-                    continue;
+            std::size_t done = 0;
+            for (; done + 8 <= piece.size(); done += 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, piece.data() + done, 8);
+                if (allVisible(word, alsoEscaped)) {
+                    std::memcpy(to, &word, 8);
+                    to += 8;
+                } else {
+                    to = shown(piece.substr(done, 8), alsoEscaped, to);
                 }
-                *to++ = '\\';
-                *to++ = 'x';
-                *to++ = kHexDigits[byte >> 4];
-                *to++ = kHexDigits[byte & 0xF];
             }
+            to = shown(piece.substr(done), alsoEscaped, to);
             out_.advance(static_cast<std::size_t>(to - start));
         }
         return *this;
@@ -84,6 +102,23 @@ public:
     void flush() { out_.flush(); }
 
 private:
+    // `bytes` as bytes() shows them, written at `to`; returns their end.
+    static char* shown(std::string_view bytes, char alsoEscaped, char* to)
+    {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (isVisible(byte) && c != alsoEscaped) {
+                *to++ = c;
+                continue;
+            }
+            *to++ = '\\';
+            *to++ = 'x';
+            *to++ = kHexDigits[byte >> 4];
+            *to++ = kHexDigits[byte & 0xF];
+        }
+        return to;
+    }
+
     BufferedWriter out_;
 };
 
@@ -348,28 +383,99 @@ constexpr bool packedBytesSuffice()
 }
 static_assert(packedBytesSuffice(), "each count of digits has room for its largest value");
 
-bool allDigits(std::string_view text)
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// The 8 bytes at `from`, the first one lowest.
+std::uint64_t firstByteLowest(const char* from)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, from, 8);
+    } else {
+        for (unsigned i = 0; i < 8; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(from[i])} << (8 * i);
+    }
+    return word;
+}
+
+// Whether the 8 bytes of `word` are decimal digits: with '0' taken off, a
+// digit is a byte of 0 to 9, the only ones that adding 0x76 leaves below 0x80.
+bool eightDigits(std::uint64_t word)
+{
+    const std::uint64_t x = word ^ ('0' * kEachByte);
+    return (((x + 0x76 * kEachByte) | x) & (0x80 * kEachByte)) == 0;
+}
+
+// The value of the 8 digits of `word`, first digit lowest: neighbouring
+// digits, pairs and fours joined in place, no lane overflowing into the next.
+std::uint64_t valueOfEightDigits(std::uint64_t word)
+{
+    std::uint64_t x = word & (0x0F * kEachByte);
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFu;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFu;
+    return (x * 10000 + (x >> 32)) & 0xFFFFFFFFu;
+}
+
+// The value of a text of 1 to kLongestPacked decimal digits; false for any
+// other text. Numbers and barcodes go 8 digits at a time, and a name fails
+// at its first 8 bytes.
+bool valueOfDigits(std::string_view text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > RecordStore::kLongestPacked)
+        return false;
+    value = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        const std::uint64_t word = firstByteLowest(text.data() + at);
+        if (!eightDigits(word))
+            return false;
+        value = value * 100'000'000 + valueOfEightDigits(word);
+    }
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+// The names stored are short: two fixed-size copies, which may overlap,
+// cover any length from their size up to twice it.
+char* putBytes(char* to, std::string_view text)
+{
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n > 0) { // an empty view may have no data to copy from
+        std::memcpy(to, from, n);
+    }
+    return to + n;
 }
 
 char* putText(char* to, std::string_view text)
 {
-    const std::size_t n = text.size();
-    if (n > 0 && n <= RecordStore::kLongestPacked && allDigits(text)) {
-        std::uint64_t value = 0;
-        for (const char c : text)
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        *to++ = static_cast<char>(kPacked | n);
-        for (std::size_t i = 0; i < kPackedBytes[n]; ++i)
-            *to++ = static_cast<char>(value >> (8 * i));
-        return to;
+    std::uint64_t value = 0;
+    if (valueOfDigits(text, value)) {
+        *to++ = static_cast<char>(kPacked | text.size());
+        // All 8 bytes written, the lowest first; those past the value's are
+        // written over by what follows; a text has room for 1 + 127 bytes.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(to, &value, 8);
+        } else {
+            for (std::size_t i = 0; i < 8; ++i)
+                to[i] = static_cast<char>(value >> (8 * i));
+        }
+        return to + kPackedBytes[text.size()];
     }
     text = text.substr(0, kLongestStoredText);
     *to++ = static_cast<char>(text.size());
-    if (!text.empty()) // an empty view may have no data to copy from
-        std::memcpy(to, text.data(), text.size());
-    return to + text.size();
+    return putBytes(to, text);
 }
 
 // `digits` receives the digits of a packed text.
@@ -399,31 +505,40 @@ constexpr unsigned kByteOfRecord = 0x20; // its index times the record size
 constexpr unsigned kHasLine = 0x40;
 constexpr unsigned kHasExtra = 0x80;
 
-// Sorts the numbers in place by their bytes, the highest first: a radix
-// sort that moves each number into its digit's bucket, then sorts each
-// bucket by the next byte; small buckets are sorted by insertion.
-void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift = 56)
+void insertionSort(std::uint64_t* first, std::size_t size)
+{
+    for (std::size_t i = 1; i < size; ++i) {
+        const std::uint64_t value = first[i];
+        std::size_t j = i;
+        for (; j > 0 && first[j - 1] > value; --j)
+            first[j] = first[j - 1];
+        first[j] = value;
+    }
+}
+
+void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift);
+
+// Sorts the numbers in place, by their kBits bits from `shift` up first: a
+// radix sort that moves each number into the bucket of that digit, then
+// sorts each bucket by the next bits; small buckets by insertion.
+template <unsigned kBits>
+void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift)
 {
     constexpr std::size_t kSmall = 32;
     if (size <= kSmall) {
-        for (std::size_t i = 1; i < size; ++i) {
-            const std::uint64_t value = first[i];
-            std::size_t j = i;
-            for (; j > 0 && first[j - 1] > value; --j)
-                first[j] = first[j - 1];
-            first[j] = value;
-        }
+        insertionSort(first, size);
         return;
     }
-    const auto digit = [shift](std::uint64_t value) { return static_cast<std::size_t>((value >> shift) & 0xFF); };
-    std::array<std::size_t, 257> starts{};
+    constexpr std::size_t kDigits = std::size_t{1} << kBits;
+    const auto digit = [shift](std::uint64_t value) { return static_cast<std::size_t>(value >> shift) % kDigits; };
+    std::array<std::size_t, kDigits + 1> starts{};
     for (std::size_t i = 0; i < size; ++i)
         ++starts[digit(first[i]) + 1];
-    for (std::size_t d = 0; d < 256; ++d)
+    for (std::size_t d = 0; d < kDigits; ++d)
         starts[d + 1] += starts[d];
-    std::array<std::size_t, 256> next{};
+    std::array<std::size_t, kDigits> next{};
     std::copy(starts.begin(), starts.end() - 1, next.begin());
-    for (std::size_t d = 0; d < 256; ++d) {
+    for (std::size_t d = 0; d < kDigits; ++d) {
         while (next[d] < starts[d + 1]) {
             std::uint64_t value = first[next[d]];
             for (std::size_t home = digit(value); home != d; home = digit(value))
@@ -431,10 +546,34 @@ void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift = 56)
             first[next[d]++] = value;
         }
     }
-    if (shift == 0)
-        return;
-    for (std::size_t d = 0; d < 256; ++d)
-        sortInPlace(first + starts[d], starts[d + 1] - starts[d], shift - 8);
+    for (std::size_t d = 0; d < kDigits; ++d)
+        sortBucket(first + starts[d], starts[d + 1] - starts[d], shift);
+}
+
+// A bucket whose numbers agree from bit `shift` up: by digits of 8 bits
+// where it is large, of 4 where a digit of 8 would spend more on its 256
+// counts than on the numbers.
+void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift)
+{
+    constexpr std::size_t kLarge = 256;
+    if (size > kLarge && shift >= 8)
+        sortInPlace<8>(first, size, shift - 8);
+    else if (shift >= 4)
+        sortInPlace<4>(first, size, shift - 4);
+    else
+        insertionSort(first, size); // they differ in the lowest bits alone: 8 numbers at most
+}
+
+// The hash << 32 | id numbers of an index, in order: a first digit of 12
+// bits leaves buckets of a few dozen numbers for 100,000 records, of a few
+// hundred for millions; one of 8 suffices for a few thousand.
+void sortEntries(std::uint64_t* first, std::size_t size)
+{
+    constexpr std::size_t kLarge = std::size_t{1} << 16;
+    if (size > kLarge)
+        sortInPlace<12>(first, size, 64 - 12);
+    else // a shop's file: its counts then take 4 KiB of the stack, not 64
+        sortInPlace<8>(first, size, 64 - 8);
 }
 
 } // namespace
@@ -585,7 +724,7 @@ void CollisionIndex::grow()
 void CollisionIndex::report(const RecordStore& store, FindingSink& sink)
 {
     std::uint64_t* const entries = entries_.get();
-    sortInPlace(entries, size_);
+    sortEntries(entries, size_);
     // Runs of one hash, split by key: each record is paired with the first
     // record of its key, which stands for the value. Ids grow in file order,
     // so within a run they come in that order.

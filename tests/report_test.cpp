@@ -3,12 +3,15 @@
 // the trimming of padded names.
 #include "finding_capture.h"
 #include "report.h"
+#include "streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -188,6 +191,38 @@ TEST(TrimmedRight, DropsTheSpacesAtTheEndOnly)
     };
     for (const Trimmed& c : cases)
         EXPECT_EQ(report::trimmedRight(c.text), c.expected) << "[" << c.text << "]";
+}
+
+// The text a report shows for a finding whose source is `source`.
+std::string shownSource(std::string_view source)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
+    sink->beginFile("f");
+    sink->add({.kind = Kind::FieldCut, .record = {}, .source = source, .target = {}, .count = kNowhere});
+    sink->flush();
+    const std::string& text = out.text();
+    const std::size_t start = text.find(": \"") + 3;
+    return text.substr(start, text.rfind('"') - start);
+}
+
+// Bytes are shown 8 at a time where all of them are shown as they are, one
+// by one elsewhere: every byte value, at every place in a word, shows as it
+// does alone.
+TEST(TextReport, ShowsEachByteAsItShowsAlone)
+{
+    std::string bytes;
+    for (int round = 0; round < 9; ++round) { // 256 values after 0 to 8 leading letters
+        bytes.append(static_cast<std::size_t>(round), 'A');
+        for (int value = 0; value < 256; ++value)
+            bytes += static_cast<char>(value);
+    }
+    bytes += "PLAIN TEXT, 8 BYTES AT A TIME";
+    std::string expected;
+    for (const char c : bytes)
+        expected += shownSource(std::string_view(&c, 1));
+    EXPECT_EQ(shownSource(bytes), expected);
+    EXPECT_EQ(shownSource("A\\B\x7F\x1F \xFF~"), "A\\x5CB\\x7F\\x1F \\xFF~");
 }
 
 } // namespace
