@@ -518,9 +518,34 @@ void insertionSort(std::uint64_t* first, std::size_t size)
 
 void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift);
 
-// Sorts the numbers in place, by their kBits bits from `shift` up first: a
-// radix sort that moves each number into the bucket of that digit, then
-// sorts each bucket by the next bits; small buckets by insertion.
+// Moves each number into the bucket of its digit: the `bits` bits from
+// `shift` up. `starts` (2^bits + 1 counts, zero) receives where each bucket
+// starts, the last one the end; `next` (2^bits) is scratch. A number is
+// taken from the first place not yet filled and swapped along into its
+// bucket until one for that place turns up: no copy of the numbers.
+template <typename Count>
+void distribute(std::uint64_t* first, std::size_t size, unsigned shift, unsigned bits, Count* starts, Count* next)
+{
+    const std::size_t digits = std::size_t{1} << bits;
+    const auto digit
+        = [shift, digits](std::uint64_t value) { return static_cast<std::size_t>(value >> shift) & (digits - 1); };
+    for (std::size_t i = 0; i < size; ++i)
+        ++starts[digit(first[i]) + 1];
+    for (std::size_t d = 0; d < digits; ++d)
+        starts[d + 1] += starts[d];
+    std::copy(starts, starts + digits, next);
+    for (std::size_t d = 0; d < digits; ++d) {
+        while (next[d] < starts[d + 1]) {
+            std::uint64_t value = first[next[d]];
+            for (std::size_t home = digit(value); home != d; home = digit(value))
+                std::swap(value, first[next[home]++]);
+            first[next[d]++] = value;
+        }
+    }
+}
+
+// Sorts the numbers in place, by their kBits bits from `shift` up first,
+// then each bucket by the bits below; small buckets by insertion.
 template <unsigned kBits>
 void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift)
 {
@@ -530,22 +555,9 @@ void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift)
         return;
     }
     constexpr std::size_t kDigits = std::size_t{1} << kBits;
-    const auto digit = [shift](std::uint64_t value) { return static_cast<std::size_t>(value >> shift) % kDigits; };
     std::array<std::size_t, kDigits + 1> starts{};
-    for (std::size_t i = 0; i < size; ++i)
-        ++starts[digit(first[i]) + 1];
-    for (std::size_t d = 0; d < kDigits; ++d)
-        starts[d + 1] += starts[d];
     std::array<std::size_t, kDigits> next{};
-    std::copy(starts.begin(), starts.end() - 1, next.begin());
-    for (std::size_t d = 0; d < kDigits; ++d) {
-        while (next[d] < starts[d + 1]) {
-            std::uint64_t value = first[next[d]];
-            for (std::size_t home = digit(value); home != d; home = digit(value))
-                std::swap(value, first[next[home]++]);
-            first[next[d]++] = value;
-        }
-    }
+    distribute(first, size, shift, kBits, starts.data(), next.data());
     for (std::size_t d = 0; d < kDigits; ++d)
         sortBucket(first + starts[d], starts[d + 1] - starts[d], shift);
 }
@@ -564,16 +576,22 @@ void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift)
         insertionSort(first, size); // they differ in the lowest bits alone: 8 numbers at most
 }
 
-// The hash << 32 | id numbers of an index, in order: a first digit of 12
-// bits leaves buckets of a few dozen numbers for 100,000 records, of a few
-// hundred for millions; one of 8 suffices for a few thousand.
+// The hash << 32 | id numbers of an index, in order. The first digit is as
+// wide as leaves buckets of about four numbers, up to 16 bits (counts of
+// 512 KiB, on the heap); ids are 32 bits, so there are fewer than 2^32
+// numbers and 32-bit counts suffice.
 void sortEntries(std::uint64_t* first, std::size_t size)
 {
-    constexpr std::size_t kLarge = std::size_t{1} << 16;
-    if (size > kLarge)
-        sortInPlace<12>(first, size, 64 - 12);
-    else // a shop's file: its counts then take 4 KiB of the stack, not 64
-        sortInPlace<8>(first, size, 64 - 8);
+    constexpr unsigned kFewestBits = 8;
+    constexpr unsigned kMostBits = 16;
+    const unsigned bits = std::clamp(static_cast<unsigned>(std::bit_width(size / 4)), kFewestBits, kMostBits);
+    const unsigned shift = 64 - bits;
+    const std::size_t digits = std::size_t{1} << bits;
+    std::vector<std::uint32_t> counts(2 * digits + 1);
+    std::uint32_t* const starts = counts.data();
+    distribute(first, size, shift, bits, starts, starts + digits + 1);
+    for (std::size_t d = 0; d < digits; ++d)
+        sortBucket(first + starts[d], starts[d + 1] - starts[d], shift);
 }
 
 } // namespace
