@@ -577,13 +577,15 @@ void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift)
 }
 
 // The hash << 32 | id numbers of an index, in order. The first digit is as
-// wide as leaves buckets of about four numbers, up to 16 bits (counts of
-// 512 KiB, on the heap); ids are 32 bits, so there are fewer than 2^32
+// wide as leaves buckets of about four numbers, but 11 bits at most: each
+// bucket fills at a place of its own, and with more of them than the cache
+// holds every move misses it (1.6 million numbers took twice the time with
+// 16 bits as with 12). Ids are 32 bits, so there are fewer than 2^32
 // numbers and 32-bit counts suffice.
 void sortEntries(std::uint64_t* first, std::size_t size)
 {
     constexpr unsigned kFewestBits = 8;
-    constexpr unsigned kMostBits = 16;
+    constexpr unsigned kMostBits = 11;
     const unsigned bits = std::clamp(static_cast<unsigned>(std::bit_width(size / 4)), kFewestBits, kMostBits);
     const unsigned shift = 64 - bits;
     const std::size_t digits = std::size_t{1} << bits;
