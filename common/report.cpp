@@ -516,8 +516,6 @@ void insertionSort(std::uint64_t* first, std::size_t size)
     }
 }
 
-void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift);
-
 // Moves each number into the bucket of its digit: the `bits` bits from
 // `shift` up. `starts` (2^bits + 1 counts, zero) receives where each bucket
 // starts, the last one the end; `next` (2^bits) is scratch. A number is
@@ -544,36 +542,47 @@ void distribute(std::uint64_t* first, std::size_t size, unsigned shift, unsigned
     }
 }
 
-// Sorts the numbers in place, by their kBits bits from `shift` up first,
-// then each bucket by the bits below; small buckets by insertion.
+// Numbers that agree from bit `shift` up, still to be sorted by the bits
+// below.
+struct Bucket {
+    std::uint64_t* first;
+    std::size_t size;
+    unsigned shift;
+};
+
+// Splits a bucket by its next kBits bits; the parts that need sorting are
+// added to `pending`.
 template <unsigned kBits>
-void sortInPlace(std::uint64_t* first, std::size_t size, unsigned shift)
+void split(const Bucket& bucket, std::vector<Bucket>& pending)
 {
-    constexpr std::size_t kSmall = 32;
-    if (size <= kSmall) {
-        insertionSort(first, size);
-        return;
-    }
     constexpr std::size_t kDigits = std::size_t{1} << kBits;
+    const unsigned shift = bucket.shift - kBits;
     std::array<std::size_t, kDigits + 1> starts{};
     std::array<std::size_t, kDigits> next{};
-    distribute(first, size, shift, kBits, starts.data(), next.data());
+    distribute(bucket.first, bucket.size, shift, kBits, starts.data(), next.data());
     for (std::size_t d = 0; d < kDigits; ++d)
-        sortBucket(first + starts[d], starts[d + 1] - starts[d], shift);
+        if (starts[d + 1] - starts[d] > 1)
+            pending.push_back({bucket.first + starts[d], starts[d + 1] - starts[d], shift});
 }
 
-// A bucket whose numbers agree from bit `shift` up: by digits of 8 bits
-// where it is large, of 4 where a digit of 8 would spend more on its 256
-// counts than on the numbers.
-void sortBucket(std::uint64_t* first, std::size_t size, unsigned shift)
+// Sorts each bucket, one at a time from a list rather than by recursion:
+// small ones by insertion; others by digits of 8 bits where they are large,
+// of 4 where a digit of 8 would spend more on its 256 counts than on the
+// numbers.
+void sortBuckets(std::vector<Bucket>& pending)
 {
+    constexpr std::size_t kSmall = 32;
     constexpr std::size_t kLarge = 256;
-    if (size > kLarge && shift >= 8)
-        sortInPlace<8>(first, size, shift - 8);
-    else if (shift >= 4)
-        sortInPlace<4>(first, size, shift - 4);
-    else
-        insertionSort(first, size); // they differ in the lowest bits alone: 8 numbers at most
+    while (!pending.empty()) {
+        const Bucket bucket = pending.back();
+        pending.pop_back();
+        if (bucket.size <= kSmall || bucket.shift < 4) // below 4 bits: 8 numbers at most, all different
+            insertionSort(bucket.first, bucket.size);
+        else if (bucket.size > kLarge && bucket.shift >= 8)
+            split<8>(bucket, pending);
+        else
+            split<4>(bucket, pending);
+    }
 }
 
 // The hash << 32 | id numbers of an index, in order. The first digit is as
@@ -592,8 +601,11 @@ void sortEntries(std::uint64_t* first, std::size_t size)
     std::vector<std::uint32_t> counts(2 * digits + 1);
     std::uint32_t* const starts = counts.data();
     distribute(first, size, shift, bits, starts, starts + digits + 1);
+    std::vector<Bucket> pending;
     for (std::size_t d = 0; d < digits; ++d)
-        sortBucket(first + starts[d], starts[d + 1] - starts[d], shift);
+        if (starts[d + 1] - starts[d] > 1)
+            pending.push_back({first + starts[d], starts[d + 1] - starts[d], shift});
+    sortBuckets(pending);
 }
 
 } // namespace
@@ -732,6 +744,7 @@ void CollisionIndex::grow()
     constexpr std::size_t kFirstEntries = 1024;
     const std::size_t capacity = capacity_ == 0 ? kFirstEntries : 2 * capacity_;
     std::uint64_t* const held = entries_.release();
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): glibc moves a large block by remapping its pages, not copying them
     void* const grown = std::realloc(held, capacity * sizeof(std::uint64_t));
     if (!grown) {
         entries_.reset(held); // still valid: a failed realloc frees nothing

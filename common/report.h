@@ -278,6 +278,9 @@ public:
         Readback() = default;
         Readback(const Readback&) = delete;
         Readback& operator=(const Readback&) = delete;
+        Readback(Readback&&) = delete;
+        Readback& operator=(Readback&&) = delete;
+        ~Readback() = default;
 
         const RecordRef& record() const { return record_; }
         std::string_view extra() const { return extra_; }
@@ -375,6 +378,7 @@ private:
     }
 
     struct Free {
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the entries are grown with std::realloc (see grow())
         void operator()(std::uint64_t* entries) const { std::free(entries); }
     };
 

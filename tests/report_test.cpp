@@ -113,8 +113,10 @@ TEST(RecordStore, CutsTextsPastTheLongestKept)
 TEST(CollisionIndex, FindsEveryRepeatedValueAmongManyRecords)
 {
     constexpr int kRecords = 20000;
+    // NOLINTNEXTLINE(cert-msc51-cpp): the same records on every run
     std::mt19937 random(1980);
     std::vector<std::string> values;
+    values.reserve(kRecords);
     for (int i = 0; i < kRecords; ++i) {
         const unsigned draw = random() % 30000;
         values.push_back(draw < 1000 ? std::string() : "KOD " + std::to_string(draw % 12000));
@@ -124,6 +126,7 @@ TEST(CollisionIndex, FindsEveryRepeatedValueAmongManyRecords)
     const auto valueOf = [](std::string_view, std::string_view name, std::string_view) { return name; };
     report::CollisionIndex index(Kind::CodeNameCollision, valueOf);
     std::vector<std::string> numbers;
+    numbers.reserve(kRecords);
     for (int i = 0; i < kRecords; ++i)
         numbers.push_back(std::to_string(i));
     for (int i = 0; i < kRecords; ++i) {
