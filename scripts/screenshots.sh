@@ -49,16 +49,7 @@ picture() { # CAPTION FILE
   import -frame -window "$window" "$2"
 }
 
-# ORVA-R4 PLU records: number, then the 14-byte name, a price of 2.49; all
-# else zero.
-plu_record() { # NUMBER NAME
-  printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $(($1 >> 8)))"
-  head -c 7 /dev/zero
-  { printf '%s' "$2"; head -c 14 /dev/zero; } | head -c 14
-  head -c 3 /dev/zero
-  printf '\371\000\000\000'
-  head -c 4 /dev/zero
-}
+source scripts/plu-records.sh
 
 # What the Qt part started, for the cleanup that runs however it ends.
 work='' xvfb='' openbox='' home_bound=''

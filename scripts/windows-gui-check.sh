@@ -231,17 +231,7 @@ error_box_description=$(sed -n 's/.*kErrorBoxDescription = "\(.*\)";/\1/p' commo
 
 # --- test data -----------------------------------------------------------------
 
-# ORVA-R4 PLU records: number, then the 14-byte name; all else zero but the
-# price of 1.25 (bytes 26-29, little-endian 125).
-plu_record() {
-  local number=$1 name=$2
-  printf "\\$(printf '%03o' $((number & 255)))\\$(printf '%03o' $((number >> 8)))"
-  head -c 7 /dev/zero
-  { printf '%s' "$name"; head -c 14 /dev/zero; } | head -c 14
-  head -c 3 /dev/zero
-  printf '\175\000\000\000'
-  head -c 4 /dev/zero
-}
+source scripts/plu-records.sh
 
 data="$work/Dane sklepu/Źródła – łódź"
 mkdir -p "$data"

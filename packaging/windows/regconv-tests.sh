@@ -24,17 +24,7 @@ failed=0
 pass() { passed=$((passed + 1)); echo "ok      $1"; }
 fail() { failed=$((failed + 1)); echo "FAILED  $1: $2"; }
 
-# ORVA-R4 PLU records: number, then the 14-byte name; all else zero but the
-# price of 1.25 (bytes 26-29, little-endian 125).
-plu_record() {
-  local number=$1 name=$2
-  printf "\\$(printf '%03o' $((number & 255)))\\$(printf '%03o' $((number >> 8)))"
-  head -c 7 /dev/zero
-  { printf '%s' "$name"; head -c 14 /dev/zero; } | head -c 14
-  head -c 3 /dev/zero
-  printf '\175\000\000\000'
-  head -c 4 /dev/zero
-}
+source "$(dirname "$(realpath "$0")")/../../scripts/plu-records.sh"
 
 run_windows() { # folder args...
   local folder=$1
