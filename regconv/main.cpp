@@ -16,7 +16,8 @@
 //
 // Exit status: 0 converted, 1 file error, 2 wrong usage, 3 PLU file out of
 // sequence (the table is written up to the record that broke it), 4 (check
-// only) something would be lost. Of several files the worst outcome counts.
+// only) something would be lost, a broken numbering included. Of several
+// files the worst outcome counts.
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -88,7 +89,8 @@ Plik o nazwie "-" podaje się jako ./-.
 Kod wyjścia: 0 - konwersja zakończona (sprawdz: nic nie zostanie
 utracone), 1 - błąd pliku, 2 - złe wywołanie, 3 - numeracja rekordów w
 pliku ORVA-R4 jest przerwana (tabela zawiera wiersze do rekordu, na którym
-przerwano), 4 - sprawdz: coś trzeba poprawić. Przy kilku plikach liczy się
+przerwano), 4 - sprawdz: coś trzeba poprawić (także przerwaną numerację).
+Przy kilku plikach liczy się
 najgorszy wynik: 2 przed 1 przed 3 przed 4 przed 0.
 )";
 
@@ -426,15 +428,13 @@ int checkSource(std::string_view kind, const std::string& argument, report::Find
     findings.beginFile(argument);
     InputFile source(name);
     NullSink target;
-    bool outOfSequence = false;
     if (kind == "plu")
-        outOfSequence = plu::convertPluTable(source, target, {}, &findings).stoppedOutOfSequence;
+        plu::convertPluTable(source, target, {}, &findings);
     else
         ctx::convertSections(source, target, &findings);
     findings.endFile();
     source.close();
-    if (outOfSequence)
-        return kOutOfSequence;
+    // A broken numbering is one of the findings to act on, as is any loss.
     return findings.toActOn() > before ? kWouldLose : kConverted;
 }
 

@@ -719,8 +719,8 @@ TEST_F(RegconvReport, TabSeparatedSectionReportNamesLinesAndOtherRecords)
 }
 
 // Exit status of the check: 0 when nothing would be lost, 4 when anything
-// must be acted on, 3 for a broken PLU numbering, 1 for a file error and
-// 2 for wrong usage; of several sources the worst: 2, 1, 3, 4, 0.
+// must be acted on (a broken PLU numbering too), 1 for a file error and
+// 2 for wrong usage; of several sources the worst: 2, 1, 4, 0.
 TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
 {
     struct Case {
@@ -730,12 +730,12 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
     const Case cases[] = {
         {{"sprawdz", "plu", "czysty.000"}, 0},
         {{"sprawdz", "plu", "straty.000"}, 4},
-        {{"sprawdz", "plu", "przerwany.000"}, 3},
+        {{"sprawdz", "plu", "przerwany.000"}, 4},
         {{"sprawdz", "plu", "brak.000"}, 1},
         {{"sprawdz", "ctx", "czysty.ctx"}, 0},
         {{"sprawdz", "ctx", "straty.ctx"}, 4},
         {{"sprawdz", "plu", "czysty.000", "straty.000"}, 4},
-        {{"sprawdz", "plu", "straty.000", "przerwany.000", "czysty.000"}, 3},
+        {{"sprawdz", "plu", "straty.000", "przerwany.000", "czysty.000"}, 4},
         {{"sprawdz", "plu", "przerwany.000", "brak.000"}, 1},
         {{"sprawdz", "plu", "brak.000", "", "straty.000"}, 2},
     };

@@ -270,7 +270,7 @@ if "$host_regconv" --help | grep -q '^  regconv sprawdz '; then
   compare "report: a section file's report, under a Polish name" 0 ctx_shop \
     --raport="raport ąę.txt" ctx "Sklep Łódź.ctx"
   compare "report: the check prints it and writes nothing" 4 ctx_shop sprawdz ctx "Sklep Łódź.ctx"
-  compare "report: a broken numbering checked" 3 plu_out_of_sequence sprawdz plu PLU.000
+  compare "report: a broken numbering checked" 4 plu_out_of_sequence sprawdz plu PLU.000
   compare "report: tab-separated, to standard output" 0 plu_shop --tsv --raport=- plu PLU.000 R7.txt
   compare "report: one named like the source is refused" 2 plu_shop --raport=PLU.000 plu PLU.000 R7.txt
   # Text tools of cmd.exe (more, find) read a pipe in the console's code
