@@ -25,8 +25,8 @@ build=build-lint
 
 bash scripts/install-deps.sh
 # clang-tidy brings run-clang-tidy; Google Benchmark and Xlib for the
-# benchmarks' translation units.
-bash scripts/install-packages.sh clang clang-format clang-tidy libbenchmark-dev libx11-dev
+# benchmarks' translation units; git names the tracked files.
+bash scripts/install-packages.sh git clang clang-format clang-tidy libbenchmark-dev libx11-dev
 
 echo "== formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror

@@ -29,9 +29,10 @@ bash scripts/install-deps.sh
 # desktop entries, xdg-utils asks which type a source file is and, outside a
 # desktop session, reads the shared MIME database through mimetype
 # (libfile-mimeinfo-perl) as a file manager does; without it, it asks file(1).
-# lintian checks the package as Debian would, appstream the metadata.
+# lintian checks the package as Debian would, appstream the metadata; git
+# gives the last commit's time.
 bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils libfile-mimeinfo-perl \
-  lintian appstream
+  lintian appstream git
 
 echo "== building the package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -48,15 +48,15 @@ case "${1:-}" in
   shift 3
   ;;
 esac
-commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
-if [ -z "${1:-}" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "release: the working tree has changes that are not committed; they are not in the release" >&2
-fi
-
 packages=(git dpkg-dev file g++-mingw-w64-x86-64-win32 nsis unzip)
 [ "$(id -u)" -eq 0 ] || packages+=(fakeroot)
 bash scripts/install-deps.sh
 bash scripts/install-packages.sh "${packages[@]}"
+
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
+if [ -z "${1:-}" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "release: the working tree has changes that are not committed; they are not in the release" >&2
+fi
 
 umask 022
 export TZ=UTC0 LC_ALL=C.UTF-8
