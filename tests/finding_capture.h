@@ -4,8 +4,10 @@
 
 #include "report.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A record as a finding names it, its texts copied.
@@ -64,3 +66,26 @@ private:
     }
     void writeOut() override {}
 };
+
+// A source and what its report must hold: the findings in order, and how
+// often each kind that is only counted comes.
+struct ReportCase {
+    const char* what;
+    std::string source;
+    std::vector<FindingSeen> findings;
+    std::vector<std::pair<report::Kind, std::uint64_t>> byRule;
+};
+
+inline void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.what; }
+
+// The closing counts the case's report must give: each kind found as often
+// as it was found, the kinds only counted as the case says.
+inline report::Counts expectedCounts(const ReportCase& c)
+{
+    report::Counts expected{};
+    for (const FindingSeen& finding : c.findings)
+        ++expected[static_cast<std::size_t>(finding.kind)];
+    for (const auto& [kind, count] : c.byRule)
+        expected[static_cast<std::size_t>(kind)] = count;
+    return expected;
+}

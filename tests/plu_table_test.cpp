@@ -1,10 +1,10 @@
+#include "case_names.h"
 #include "finding_capture.h"
 #include "plu_table.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -149,21 +149,6 @@ struct FieldCase {
 };
 
 void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.what; }
-
-// A test name made of a case's description: letters and digits as they are,
-// every other run of characters one underscore.
-template <typename Case>
-std::string nameOf(const testing::TestParamInfo<Case>& info)
-{
-    std::string name;
-    for (const char c : std::string_view(info.param.what)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
 
 class PluFields : public testing::TestWithParam<FieldCase> {};
 
@@ -320,15 +305,6 @@ RecordSeen at(std::uint64_t index, const std::string& number, const std::string&
     return {index, kNowhere, number, name};
 }
 
-struct ReportCase {
-    const char* what;
-    std::string source;
-    std::vector<FindingSeen> findings;
-    std::vector<std::pair<Kind, std::uint64_t>> byRule; // counts of the kinds only counted
-};
-
-void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.what; }
-
 class PluReport : public testing::TestWithParam<ReportCase> {};
 
 // Each finding with its kind, place and values, in order; every kind counted
@@ -338,13 +314,7 @@ TEST_P(PluReport, FindsWhatTheTableDoesNotCarryOver)
 {
     const Reported run = convertReporting(GetParam().source);
     EXPECT_EQ(run.findings, GetParam().findings);
-
-    report::Counts expected{};
-    for (const FindingSeen& finding : GetParam().findings)
-        ++expected[static_cast<std::size_t>(finding.kind)];
-    for (const auto& [kind, count] : GetParam().byRule)
-        expected[static_cast<std::size_t>(kind)] = count;
-    EXPECT_EQ(run.counts, expected);
+    EXPECT_EQ(run.counts, expectedCounts(GetParam()));
 
     EXPECT_EQ(run.table, convert(GetParam().source).table);
 }

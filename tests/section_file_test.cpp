@@ -1,5 +1,6 @@
 // The Dorin-K61 -> Dorin-K63 section file conversion: how the source is read,
 // what each record becomes, the target's name and the file errors.
+#include "case_names.h"
 #include "files.h"
 #include "finding_capture.h"
 #include "io_error.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -480,16 +480,7 @@ RecordSeen line(std::uint64_t number, const std::string& recordNumber = "", cons
     return {kNowhere, number, recordNumber, name};
 }
 
-struct SectionReportCase {
-    const char* what;
-    std::string source;
-    std::vector<FindingSeen> findings;
-    std::vector<std::pair<Kind, std::uint64_t>> byRule; // counts of the kinds only counted
-};
-
-void PrintTo(const SectionReportCase& c, std::ostream* os) { *os << c.what; }
-
-class SectionReport : public testing::TestWithParam<SectionReportCase> {};
+class SectionReport : public testing::TestWithParam<ReportCase> {};
 
 // Each finding with its kind, place and values, in order; every kind counted
 // as often as it was found, the by-rule kinds as the case says; and the
@@ -504,25 +495,8 @@ TEST_P(SectionReport, FindsWhatTheTargetDoesNotCarryOver)
     sink.endFile();
 
     EXPECT_EQ(sink.findings, GetParam().findings);
-    report::Counts expected{};
-    for (const FindingSeen& finding : GetParam().findings)
-        ++expected[static_cast<std::size_t>(finding.kind)];
-    for (const auto& [kind, count] : GetParam().byRule)
-        expected[static_cast<std::size_t>(kind)] = count;
-    EXPECT_EQ(sink.counts, expected);
+    EXPECT_EQ(sink.counts, expectedCounts(GetParam()));
     EXPECT_EQ(out.text(), convert(GetParam().source));
-}
-
-// A name for a case's test: letters and digits of its description.
-std::string caseName(const testing::TestParamInfo<SectionReportCase>& info)
-{
-    std::string name;
-    for (const char c : std::string_view(info.param.what))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    return name;
 }
 
 const std::string kCode17 = "0000000000000017";
@@ -530,13 +504,13 @@ const std::string kCode17 = "0000000000000017";
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SectionReport,
     testing::Values(
-        SectionReportCase{"nothing lost, Ctrl-Z at the end and a comma past a deposit",
-                          lines({"[Grupy]", groupLine("01", "Kawa"), "[Kody]", codeLine(kCode17, "Kawa mielona"),
-                                 codeLine("  12345678901234", "Herbata"), "[Kaucje]", depositLine("01") + ","})
-                              + "\x1a\x1a",
-                          {},
-                          {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
-        SectionReportCase{
+        ReportCase{"nothing lost, Ctrl-Z at the end and a comma past a deposit",
+                   lines({"[Grupy]", groupLine("01", "Kawa"), "[Kody]", codeLine(kCode17, "Kawa mielona"),
+                          codeLine("  12345678901234", "Herbata"), "[Kaucje]", depositLine("01") + ","})
+                       + "\x1a\x1a",
+                   {},
+                   {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
+        ReportCase{
             "names cut to 16 characters",
             lines({"[Grupy]", groupLine("01", "Napoje gazowane i soki"), "[Kody]",
                    codeLine(kCode17, "Woda mineralna gaz. 1,5l"), codeLine(kCode17, "Woda mineralna g")}),
@@ -556,34 +530,32 @@ INSTANTIATE_TEST_SUITE_P(
               2,
               {line(5, kCode17, "Woda mineralna g")}}},
             {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
-        SectionReportCase{
+        ReportCase{
             "code numbers whose columns 1-2 are no zeros",
             lines({"[Kody]", codeLine("1234567890123456", "Piwo"), codeLine("0100000000000017", "Sok")}),
             {{Kind::CodeNumberCut, line(2, "1234567890123456", "Piwo"), "1234567890123456", "34567890123456"},
              {Kind::CodeNumberCut, line(3, "0100000000000017", "Sok"), "0100000000000017", "00000000000017"}},
             {{Kind::PriceTypeTranslated, 2}}},
-        SectionReportCase{
-            "price types other than the four",
-            lines({"[Kody]", codeLine(kCode17, "Sok", "ot,"), codeLine("0000000000000018", "Woda", "Xy,")}),
-            {{Kind::PriceTypeUnknown, line(2, kCode17, "Sok"), "ot,", "Wp,"},
-             {Kind::PriceTypeUnknown, line(3, "0000000000000018", "Woda"), "Xy,", "Wp,"}},
-            {{Kind::CodeNumberZeros, 2}}},
-        SectionReportCase{
-            "limits other than a digit 0-7",
-            lines({"[Grupy]", groupLine("01", "A", " 9,"), groupLine("02", "B", "   "),
-                   groupLine("03", "C", "12,"), groupLine("04", "D", " 7;"), groupLine("05", "E", "07,")}),
-            {{Kind::LimitNotDigit, line(2, "01", "A"), " 9,", "9,"},
-             {Kind::LimitNotDigit, line(3, "02", "B"), "   ", "!,"},
-             {Kind::LimitNotDigit, line(4, "03", "C"), "12,", "3,"},
-             {Kind::LimitNotDigit, line(5, "04", "D"), " 7;", "8,"}},
-            {{Kind::LimitRaised, 1}}},
-        SectionReportCase{"fields cut to 9 characters that held 10",
-                          lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "0000000245"), "[Kody]",
-                                 codeLine(kCode17, "Sok", "St,", "0000000012")}),
-                          {{Kind::FieldCut, line(2, "01", "Kawa"), "kol. 85-94: 0000000245", "000000024"},
-                           {Kind::FieldCut, line(4, kCode17, "Sok"), "kol. 73-82: 0000000012", "000000001"}},
-                          {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
-        SectionReportCase{
+        ReportCase{"price types other than the four",
+                   lines({"[Kody]", codeLine(kCode17, "Sok", "ot,"), codeLine("0000000000000018", "Woda", "Xy,")}),
+                   {{Kind::PriceTypeUnknown, line(2, kCode17, "Sok"), "ot,", "Wp,"},
+                    {Kind::PriceTypeUnknown, line(3, "0000000000000018", "Woda"), "Xy,", "Wp,"}},
+                   {{Kind::CodeNumberZeros, 2}}},
+        ReportCase{"limits other than a digit 0-7",
+                   lines({"[Grupy]", groupLine("01", "A", " 9,"), groupLine("02", "B", "   "),
+                          groupLine("03", "C", "12,"), groupLine("04", "D", " 7;"), groupLine("05", "E", "07,")}),
+                   {{Kind::LimitNotDigit, line(2, "01", "A"), " 9,", "9,"},
+                    {Kind::LimitNotDigit, line(3, "02", "B"), "   ", "!,"},
+                    {Kind::LimitNotDigit, line(4, "03", "C"), "12,", "3,"},
+                    {Kind::LimitNotDigit, line(5, "04", "D"), " 7;", "8,"}},
+                   {{Kind::LimitRaised, 1}}},
+        ReportCase{"fields cut to 9 characters that held 10",
+                   lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "0000000245"), "[Kody]",
+                          codeLine(kCode17, "Sok", "St,", "0000000012")}),
+                   {{Kind::FieldCut, line(2, "01", "Kawa"), "kol. 85-94: 0000000245", "000000024"},
+                    {Kind::FieldCut, line(4, kCode17, "Sok"), "kol. 73-82: 0000000012", "000000001"}},
+                   {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
+        ReportCase{
             "dropped fields and surplus that hold data",
             lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "000000024,", "00,01,1"), "[Kody]",
                    codeLine(kCode17, "Piwo", "Za,", "000000003,", "01,0,1,000000.50,0000000000001,000000001"),
@@ -594,75 +566,73 @@ INSTANTIATE_TEST_SUITE_P(
               "kol. 114-122: 000000001"},
              {Kind::DroppedFieldData, line(5, "0000000000000018", "Sok"), "kol. 123-130:   0,,xyz"}},
             {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
-        SectionReportCase{"lines shorter than the fields their target carries",
-                          lines({"[Grupy]", "01,Kawa", "[Kody]", "", "[Kaucje]", "02,000000.50"}),
-                          {{Kind::ShortLine, line(2, "01", "Kawa"), "", "", 7},
-                           {Kind::ShortLine, line(4), "", "", 0},
-                           {Kind::ShortLine, line(6, "02"), "", "", 12}},
-                          {}},
-        SectionReportCase{"section lines read as records",
-                          lines({"[Kody]", "[Kody]", "[Kaucje]", "[Grupy]"}),
-                          {{Kind::SectionLineAsRecord, line(2, "[Kody]"), "[Kody]"},
-                           {Kind::SectionLineAsRecord, line(4, "[G"), "[Grupy]"}},
-                          {}},
-        SectionReportCase{"a first line that is no section line: every block skipped",
-                          lines({"Baza K61", "[Grupy]", groupLine("01", "Kawa"), "[Kaucje]", depositLine("01")}),
-                          {{Kind::SkippedLines, line(1), "Baza K61", "", 1},
-                           {Kind::SkippedLines, line(2), "[Grupy]", "", 2},
-                           {Kind::SkippedLines, line(4), "[Kaucje]", "", 2}},
-                          {}},
-        SectionReportCase{
+        ReportCase{"lines shorter than the fields their target carries",
+                   lines({"[Grupy]", "01,Kawa", "[Kody]", "", "[Kaucje]", "02,000000.50"}),
+                   {{Kind::ShortLine, line(2, "01", "Kawa"), "", "", 7},
+                    {Kind::ShortLine, line(4), "", "", 0},
+                    {Kind::ShortLine, line(6, "02"), "", "", 12}},
+                   {}},
+        ReportCase{"section lines read as records",
+                   lines({"[Kody]", "[Kody]", "[Kaucje]", "[Grupy]"}),
+                   {{Kind::SectionLineAsRecord, line(2, "[Kody]"), "[Kody]"},
+                    {Kind::SectionLineAsRecord, line(4, "[G"), "[Grupy]"}},
+                   {}},
+        ReportCase{"a first line that is no section line: every block skipped",
+                   lines({"Baza K61", "[Grupy]", groupLine("01", "Kawa"), "[Kaucje]", depositLine("01")}),
+                   {{Kind::SkippedLines, line(1), "Baza K61", "", 1},
+                    {Kind::SkippedLines, line(2), "[Grupy]", "", 2},
+                    {Kind::SkippedLines, line(4), "[Kaucje]", "", 2}},
+                   {}},
+        ReportCase{
             "a section line that opens no section still to come",
             lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]", "abc", "[Kody]", codeLine(kCode17, "Sok")}),
             {{Kind::SkippedLines, line(3), "[Koszyk]", "", 2}, {Kind::SkippedLines, line(5), "[Kody]", "", 2}},
             {{Kind::LimitRaised, 1}}},
-        SectionReportCase{"data after Ctrl-Z",
-                          lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n",
-                          {{Kind::AfterEndOfFile, line(3), "02,stare\r\n", "", 10}},
-                          {}}),
-    caseName);
+        ReportCase{"data after Ctrl-Z",
+                   lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n",
+                   {{Kind::AfterEndOfFile, line(3), "02,stare\r\n", "", 10}},
+                   {}}),
+    nameOf<ReportCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Collisions, SectionReport,
     testing::Values(
-        SectionReportCase{
-            "code numbers the same once cut, names the same once cut",
-            lines({"[Kody]", codeLine("1234567890123456", "Czekolada mleczna 100g"), codeLine(kCode17, "Sok"),
-                   codeLine("9934567890123456", "Czekolada mleczna 200g")}),
-            {{Kind::CodeNumberCut, line(2, "1234567890123456", "Czekolada mleczna 100g"), "1234567890123456",
-              "34567890123456"},
-             {Kind::NameCut, line(2, "1234567890123456", "Czekolada mleczna 100g"), "Czekolada mleczna 100g",
-              "Czekolada mleczn"},
-             {Kind::CodeNumberCut, line(4, "9934567890123456", "Czekolada mleczna 200g"), "9934567890123456",
-              "34567890123456"},
-             {Kind::NameCut, line(4, "9934567890123456", "Czekolada mleczna 200g"), "Czekolada mleczna 200g",
-              "Czekolada mleczn"},
-             {Kind::CodeNumberCollision,
-              line(2, "1234567890123456", "Czekolada mleczna 100g"),
-              "34567890123456",
-              "",
-              2,
-              {line(4, "9934567890123456", "Czekolada mleczna 200g")}},
-             {Kind::CodeNameCollision,
-              line(2, "1234567890123456", "Czekolada mleczna 100g"),
-              "Czekolada mleczn",
-              "",
-              2,
-              {line(4, "9934567890123456", "Czekolada mleczna 200g")}}},
-            {{Kind::PriceTypeTranslated, 3}, {Kind::CodeNumberZeros, 1}}},
-        SectionReportCase{
-            "group and deposit numbers and group names, each within its section",
-            lines({"[Grupy]", groupLine("01", "Kawa"), groupLine("02", "Sok"), groupLine("01", "Kawa"), "[Kody]",
-                   codeLine(kCode17, "Kawa"), "[Kaucje]", depositLine("01"), depositLine("01")}),
-            {{Kind::GroupNumberCollision, line(2, "01", "Kawa"), "01", "", 2, {line(4, "01", "Kawa")}},
-             {Kind::GroupNameCollision, line(2, "01", "Kawa"), "Kawa", "", 2, {line(4, "01", "Kawa")}},
-             {Kind::DepositNumberCollision, line(8, "01"), "01", "", 2, {line(9, "01")}}},
-            {{Kind::LimitRaised, 3}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
-        SectionReportCase{"blank numbers and names never collide",
-                          lines({"[Kody]", codeLine("                ", ""), codeLine("                ", "")}),
-                          {},
-                          {{Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}}),
-    caseName);
+        ReportCase{"code numbers the same once cut, names the same once cut",
+                   lines({"[Kody]", codeLine("1234567890123456", "Czekolada mleczna 100g"),
+                          codeLine(kCode17, "Sok"), codeLine("9934567890123456", "Czekolada mleczna 200g")}),
+                   {{Kind::CodeNumberCut, line(2, "1234567890123456", "Czekolada mleczna 100g"),
+                     "1234567890123456", "34567890123456"},
+                    {Kind::NameCut, line(2, "1234567890123456", "Czekolada mleczna 100g"),
+                     "Czekolada mleczna 100g", "Czekolada mleczn"},
+                    {Kind::CodeNumberCut, line(4, "9934567890123456", "Czekolada mleczna 200g"),
+                     "9934567890123456", "34567890123456"},
+                    {Kind::NameCut, line(4, "9934567890123456", "Czekolada mleczna 200g"),
+                     "Czekolada mleczna 200g", "Czekolada mleczn"},
+                    {Kind::CodeNumberCollision,
+                     line(2, "1234567890123456", "Czekolada mleczna 100g"),
+                     "34567890123456",
+                     "",
+                     2,
+                     {line(4, "9934567890123456", "Czekolada mleczna 200g")}},
+                    {Kind::CodeNameCollision,
+                     line(2, "1234567890123456", "Czekolada mleczna 100g"),
+                     "Czekolada mleczn",
+                     "",
+                     2,
+                     {line(4, "9934567890123456", "Czekolada mleczna 200g")}}},
+                   {{Kind::PriceTypeTranslated, 3}, {Kind::CodeNumberZeros, 1}}},
+        ReportCase{"group and deposit numbers and group names, each within its section",
+                   lines({"[Grupy]", groupLine("01", "Kawa"), groupLine("02", "Sok"), groupLine("01", "Kawa"),
+                          "[Kody]", codeLine(kCode17, "Kawa"), "[Kaucje]", depositLine("01"), depositLine("01")}),
+                   {{Kind::GroupNumberCollision, line(2, "01", "Kawa"), "01", "", 2, {line(4, "01", "Kawa")}},
+                    {Kind::GroupNameCollision, line(2, "01", "Kawa"), "Kawa", "", 2, {line(4, "01", "Kawa")}},
+                    {Kind::DepositNumberCollision, line(8, "01"), "01", "", 2, {line(9, "01")}}},
+                   {{Kind::LimitRaised, 3}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
+        ReportCase{"blank numbers and names never collide",
+                   lines({"[Kody]", codeLine("                ", ""), codeLine("                ", "")}),
+                   {},
+                   {{Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}}),
+    nameOf<ReportCase>);
 
 // ---------------------------------------------------------------------------
 // The target's name.
