@@ -2,6 +2,7 @@
 // lines and stopping the run loudly when a property of the output is broken.
 #pragma once
 
+#include "report.h"
 #include "streams.h"
 #include "trickle_source.h"
 
@@ -53,4 +54,22 @@ inline void checkTabSeparatedReport(std::string_view text)
         require(fieldCount(line) == fieldCount(header), "report line with more or fewer fields", line);
         start += line.size() + 1;
     }
+}
+
+// The output does not depend on the report: `convert`, run again with a
+// tab-separated report, writes the same bytes; and the report's lines keep
+// their fields.
+template <typename Convert>
+void checkReportLeavesOutputAlone(std::string_view output, std::string_view fileName, const char* whenItDiffers,
+                                  Convert&& convert)
+{
+    StringSink reported;
+    StringSink reportText;
+    const auto findings = report::tabSeparatedReport(reportText);
+    findings->beginFile(fileName);
+    convert(reported, *findings);
+    findings->endFile();
+    findings->finish();
+    require(reported.text() == output, whenItDiffers);
+    checkTabSeparatedReport(reportText.text());
 }

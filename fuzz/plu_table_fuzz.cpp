@@ -91,16 +91,11 @@ void requireAgreementWithReference(std::string_view database, std::string_view t
 // for byte; and the report's lines keep their fields.
 void checkReportLeavesTheTableAlone(std::string_view input, const std::string& table)
 {
-    MemorySource source(input);
-    StringSink reported;
-    StringSink reportText;
-    const auto findings = report::tabSeparatedReport(reportText);
-    findings->beginFile("PLU.000");
-    plu::convertPluTable(source, reported, {}, findings.get());
-    findings->endFile();
-    findings->finish();
-    require(reported.text() == table, "the table differs when a report is written");
-    checkTabSeparatedReport(reportText.text());
+    checkReportLeavesOutputAlone(table, "PLU.000", "the table differs when a report is written",
+                                 [&](ByteSink& out, report::FindingSink& findings) {
+                                     MemorySource source(input);
+                                     plu::convertPluTable(source, out, {}, &findings);
+                                 });
 }
 
 } // namespace

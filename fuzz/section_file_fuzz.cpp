@@ -94,16 +94,11 @@ void requireTargetBesideSource(std::string_view path)
 // report's lines keep their fields.
 void checkReportLeavesTheTargetAlone(std::string_view input, const std::string& target)
 {
-    MemorySource source(input);
-    StringSink reported;
-    StringSink reportText;
-    const auto findings = report::tabSeparatedReport(reportText);
-    findings->beginFile("sklep.ctx");
-    ctx::convertSections(source, reported, findings.get());
-    findings->endFile();
-    findings->finish();
-    require(reported.text() == target, "the target differs when a report is written");
-    checkTabSeparatedReport(reportText.text());
+    checkReportLeavesOutputAlone(target, "sklep.ctx", "the target differs when a report is written",
+                                 [&](ByteSink& out, report::FindingSink& findings) {
+                                     MemorySource source(input);
+                                     ctx::convertSections(source, out, &findings);
+                                 });
 }
 
 } // namespace
