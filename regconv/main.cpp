@@ -90,8 +90,8 @@ Kod wyjścia: 0 - konwersja zakończona (sprawdz: nic nie zostanie
 utracone), 1 - błąd pliku, 2 - złe wywołanie, 3 - numeracja rekordów w
 pliku ORVA-R4 jest przerwana (tabela zawiera wiersze do rekordu, na którym
 przerwano), 4 - sprawdz: coś trzeba poprawić (także przerwaną numerację).
-Przy kilku plikach liczy się
-najgorszy wynik: 2 przed 1 przed 3 przed 4 przed 0.
+Przy kilku plikach liczy się najgorszy wynik: 2 przed 1 przed 3 przed 4
+przed 0.
 )";
 
 constexpr std::string_view kHelpHint = " (pomoc: regconv --help)";
