@@ -597,6 +597,74 @@ TEST_F(RegconvReport, ReportToStandardOutputMovesTheSummaryToStandardError)
     EXPECT_EQ(ctx.err, "Plik zapisano jako:    sklep_K63.ctx (grup: 4, kodów: 9, kaucji: 2)\n");
 }
 
+// `text` with every `from` written as `to`.
+std::string withEvery(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// "-" as a source reads standard input, and the report names that source
+// "-", as the user wrote it: the run gives what the same run on a file of
+// the same bytes gives, with "-" where that file's name stood.
+struct StandardInputCase {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::size_t sourceAt;   // the word that is "-" for standard input
+    const char* copy;       // the file the same bytes are read from in the run compared with
+    const char* reportFile; // where the report goes; empty: standard output
+};
+
+void PrintTo(const StandardInputCase& c, std::ostream* out) { *out << c.label; }
+
+const StandardInputCase kStandardInputCases[] = {
+    {"CheckPlu", {"sprawdz", "plu", "-"}, 2, "kopia.000", ""},
+    {"CheckCtx", {"sprawdz", "ctx", "-"}, 2, "kopia.ctx", ""},
+    {"CheckTabSeparated", {"--tsv", "sprawdz", "plu", "-"}, 3, "kopia.000", ""},
+    {"CheckDashAfterAFile", {"sprawdz", "plu", "PLU.000", "-"}, 3, "kopia.000", ""},
+    {"ConvertReportToFile", {"--raport=raport.txt", "plu", "-", "R7.txt"}, 2, "kopia.000", "raport.txt"},
+    {"ConvertReportToStandardOutput", {"--raport=-", "plu", "-", "R7.txt"}, 2, "kopia.000", ""},
+    {"ConvertTableToStandardOutput", {"--raport=raport.txt", "plu", "-", "-"}, 2, "kopia.000", "raport.txt"},
+    {"ConvertTabSeparated", {"--tsv", "--raport=raport.tsv", "plu", "-", "R7.txt"}, 3, "kopia.000", "raport.tsv"},
+};
+
+class RegconvReportFromStandardInput : public RegconvReport,
+                                       public testing::WithParamInterface<StandardInputCase> {};
+
+TEST_P(RegconvReportFromStandardInput, NamesTheSourceDashAndReadsStandardInput)
+{
+    const StandardInputCase& c = GetParam();
+    const std::string copy = c.copy;
+    const std::string bytes = readFile(folder.file(copy.ends_with(".ctx") ? "sklep.ctx" : "PLU.000"));
+    writeFile(folder.file(copy), bytes);
+    // A file named "-" holding other bytes: reading it in place of standard
+    // input shows in the report.
+    writeFile(folder.file("-"), records({1, 2}));
+    Streams streams;
+    streams.in = bytes;
+    const std::string reportFile = c.reportFile;
+    const auto reportOf
+        = [&](const Outcome& run) { return reportFile.empty() ? run.out : readFile(folder.file(reportFile)); };
+
+    std::vector<std::string> onFile = c.arguments;
+    onFile[c.sourceAt] = copy;
+    const Outcome expected = regconv(onFile, folder, streams);
+    const std::string expectedReport = reportOf(expected);
+    ASSERT_NE(expectedReport.find(copy), std::string::npos) << "the report never names its source";
+
+    const Outcome run = regconv(c.arguments, folder, streams);
+    EXPECT_EQ(run.status, expected.status) << run.err;
+    EXPECT_EQ(run.out, withEvery(expected.out, copy, "-"));
+    EXPECT_EQ(run.err, expected.err);
+    if (!reportFile.empty()) {
+        EXPECT_EQ(reportOf(run), withEvery(expectedReport, copy, "-"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RegconvReportFromStandardInput, testing::ValuesIn(kStandardInputCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Several section files: one report, a heading and closing counts per
 // file, then the counts of all; a file that fails is named in it.
 TEST_F(RegconvReport, SeveralSectionFilesGiveOneReport)
@@ -757,6 +825,15 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
     }
 }
 
+// What each file of the folder holds, in the order of their names.
+std::vector<std::string> contentsOf(const ScratchFolder& folder)
+{
+    std::vector<std::string> contents;
+    for (const std::string& name : folder.entries())
+        contents.push_back(readFile(folder.file(name)));
+    return contents;
+}
+
 // Wrong usage of the report's options and of the check: exit status 2, one
 // line, and nothing written.
 TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
@@ -772,6 +849,11 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
         {{"--raport=./nowy.txt", "plu", "PLU.000", "nowy.txt"}, "regconv: raport nie może być plikiem docelowym"},
         {{"--raport=sklep.ctx", "ctx", "sklep.ctx"}, "regconv: raport nie może być plikiem źródłowym"},
         {{"--raport=sklep_K63.ctx", "ctx", "sklep.ctx"}, "regconv: raport nie może być plikiem docelowym"},
+        // A hard link is the same file under another name.
+        {{"--raport=twarde.000", "plu", "PLU.000", "R7.txt"}, "regconv: raport nie może być plikiem źródłowym"},
+        {{"--raport=twarde.txt", "plu", "PLU.000", "R7.txt"}, "regconv: raport nie może być plikiem docelowym"},
+        {{"--raport=twarde.ctx", "ctx", "sklep.ctx"}, "regconv: raport nie może być plikiem źródłowym"},
+        {{"--raport=twarde_K63.txt", "ctx", "stary.ctx"}, "regconv: raport nie może być plikiem docelowym"},
         {{"--raport=-", "plu", "PLU.000", "-"}, "regconv plu: raport i tabela nie mogą iść razem"},
         {{"--raport=/dev/stdout", "plu", "PLU.000", "/dev/stdout"},
          "regconv plu: raport i tabela nie mogą iść razem"},
@@ -787,18 +869,30 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
         {{"sprawdz", "ctx", "-", "-"}, "regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"},
         {{"--raport=r.txt"}, "regconv: brak polecenia"},
     };
-    ScratchFolder folder;
-    writeFile(folder.file("PLU.000"), pluRecord(1));
-    writeFile(folder.file("R7.txt"), "old table");
-    writeFile(folder.file("sklep.ctx"), "[Kaucje]\r\n");
-    std::filesystem::create_symlink("PLU.000", folder.file("łącze.000"));
-    const std::vector<std::string> entries = folder.entries();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.arguments.front());
+        // A folder of its own for each case, so that a case that writes
+        // shows alone.
+        ScratchFolder folder;
+        writeFile(folder.file("PLU.000"), pluRecord(1));
+        writeFile(folder.file("R7.txt"), "old table");
+        writeFile(folder.file("sklep.ctx"), "[Kaucje]\r\n");
+        writeFile(folder.file("stary.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(folder.file("stary_K63.ctx"), "old target");
+        std::filesystem::create_symlink("PLU.000", folder.file("łącze.000"));
+        std::filesystem::create_hard_link(folder.file("PLU.000"), folder.file("twarde.000"));
+        std::filesystem::create_hard_link(folder.file("R7.txt"), folder.file("twarde.txt"));
+        std::filesystem::create_hard_link(folder.file("sklep.ctx"), folder.file("twarde.ctx"));
+        std::filesystem::create_hard_link(folder.file("stary_K63.ctx"), folder.file("twarde_K63.txt"));
+        const std::vector<std::string> entries = folder.entries();
+        const std::vector<std::string> contents = contentsOf(folder);
+
         const Outcome run = regconv(c.arguments, folder);
         expectUsageError(run, c.what);
         EXPECT_EQ(folder.entries(), entries);
         EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
+        EXPECT_EQ(contentsOf(folder), contents);
     }
 }
 
