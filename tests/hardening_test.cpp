@@ -729,4 +729,35 @@ TEST_P(Interrupted, InterruptThatWasIgnoredAtStartStaysIgnored)
 INSTANTIATE_TEST_SUITE_P(Conversions, Interrupted, testing::ValuesIn(kStreamedRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Several section files share one report, which is put in place after the
+// last of them: an interrupt while a later file is converted, with the
+// first target already in place, removes the report's temporary file as
+// well as the later target's, and keeps what was done.
+TEST(InterruptedBatch, InterruptAfterTheFirstTargetRemovesTheReportsTemporaryFile)
+{
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        ScratchFolder folder;
+        writeFile(folder.file("a.ctx"), kSectionSource);
+        ASSERT_EQ(::mkfifo(folder.file("b.ctx").c_str(), 0600), 0);
+        writeFile(folder.file("b_K63.ctx"), kOldTarget);
+        Regconv run({"--raport=raport.txt", "ctx", "a.ctx", "b.ctx"}, folder.path().string());
+        // The second source stays open and empty: the run waits for its
+        // bytes, with the second target's temporary file created.
+        Feed feed(folder.file("b.ctx"));
+        ASSERT_TRUE(feed.open()) << "regconv never opened its second source";
+        ASSERT_TRUE(eventually([&] {
+            return fileExists(folder.file("a_K63.ctx")) && !temporaryFileIn(folder, "b_K63.ctx").empty();
+        })) << "the first target was not put in place, or the second was not begun";
+        ASSERT_FALSE(temporaryFileIn(folder, "raport.txt").empty());
+
+        run.signal(signalNumber);
+        const int status = run.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "wait status " << status;
+        EXPECT_EQ(readFile(folder.file("a_K63.ctx")), sectionTarget(kSectionSource));
+        EXPECT_EQ(readFile(folder.file("b_K63.ctx")), kOldTarget);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx"}));
+    }
+}
+
 } // namespace
