@@ -480,6 +480,48 @@ RecordSeen line(std::uint64_t number, const std::string& recordNumber = "", cons
     return {kNowhere, number, recordNumber, name};
 }
 
+// The characters of a record line that its target line takes: up to the
+// last one of the last field carried, of which a group and a deposit keep 9
+// of 10 characters.
+constexpr std::size_t kGroupTaken = 93;
+constexpr std::size_t kCodeTaken = 81;
+constexpr std::size_t kDepositTaken = 60;
+// A deposit line's layout; what follows it is surplus.
+constexpr std::size_t kDepositLayout = 109;
+// Past this many characters a line is read in further pieces.
+constexpr std::size_t kLineWindow = 256;
+
+// The most of a line that a finding quotes, and the mark put after a quote
+// where more was cut.
+constexpr std::size_t kShownLength = 60;
+const std::string kCutMark = "...";
+
+// "abc...zabc...": data in which a shift or a cut by one character shows.
+std::string letters(std::size_t count)
+{
+    std::string text(count, ' ');
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
+// A dropped-field finding's source: source columns `first` to `last`
+// (from 1) and what of them it quotes.
+std::string columnsHolding(std::size_t first, std::size_t last, const std::string& quoted)
+{
+    return "kol. " + std::to_string(first) + "-" + std::to_string(last) + ": " + quoted;
+}
+
+// A deposit line padded with spaces, the one character `data` in column
+// `column` (from 1), then spaces again up to column `length`.
+std::string depositWithDataAt(const std::string& number, std::size_t column, char data, std::size_t length)
+{
+    std::string text = depositLine(number);
+    text.resize(length, ' ');
+    text[column - 1] = data;
+    return text;
+}
+
 class SectionReport : public testing::TestWithParam<ReportCase> {};
 
 // Each finding with its kind, place and values, in order; every kind counted
@@ -549,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {Kind::LimitNotDigit, line(4, "03", "C"), "12,", "3,"},
                     {Kind::LimitNotDigit, line(5, "04", "D"), " 7;", "8,"}},
                    {{Kind::LimitRaised, 1}}},
+        ReportCase{"a digit 0-7 followed by a space is a limit raised, one above 7 is not",
+                   lines({"[Grupy]", groupLine("01", "A", " 3 "), groupLine("02", "B", "07 "),
+                          groupLine("03", "C", " 0 "), groupLine("04", "D", " 8 ")}),
+                   {{Kind::LimitNotDigit, line(5, "04", "D"), " 8 ", "8,"}},
+                   {{Kind::LimitRaised, 3}}},
         ReportCase{"fields cut to 9 characters that held 10",
                    lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "0000000245"), "[Kody]",
                           codeLine(kCode17, "Sok", "St,", "0000000012")}),
@@ -632,6 +679,64 @@ INSTANTIATE_TEST_SUITE_P(
                    lines({"[Kody]", codeLine("                ", ""), codeLine("                ", "")}),
                    {},
                    {{Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}}),
+    nameOf<ReportCase>);
+
+// Where a line is as long as its target needs, and where it is longer than
+// is read of it at once.
+INSTANTIATE_TEST_SUITE_P(
+    LineLengths, SectionReport,
+    testing::Values(
+        ReportCase{
+            "lines as long as their target takes are whole, one character less is short",
+            lines({"[Grupy]", groupLine("01", "Kawa").substr(0, kGroupTaken),
+                   groupLine("02", "Sok").substr(0, kGroupTaken - 1), "[Kody]",
+                   codeLine(kCode17, "Kawa").substr(0, kCodeTaken),
+                   codeLine("0000000000000018", "Sok").substr(0, kCodeTaken - 1), "[Kaucje]",
+                   depositLine("01").substr(0, kDepositTaken), depositLine("02").substr(0, kDepositTaken - 1)}),
+            {{Kind::ShortLine, line(3, "02", "Sok"), "", "", kGroupTaken - 1},
+             {Kind::ShortLine, line(6, "0000000000000018", "Sok"), "", "", kCodeTaken - 1},
+             {Kind::ShortLine, line(9, "02"), "", "", kDepositTaken - 1}},
+            {{Kind::LimitRaised, 2}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
+        // The quote is of the window's part of the surplus, here spaces; a
+        // line of spaces past its fields drops nothing, however long; the
+        // lines after long ones keep their numbers.
+        ReportCase{
+            "data held only past the first 256 characters of a line is dropped data",
+            lines({"[Kaucje]", depositWithDataAt("01", kLineWindow + 1, 'X', kLineWindow + 1),
+                   depositWithDataAt("02", 300, 'Y', 800),
+                   depositLine("03") + std::string(800 - kDepositLayout, ' '), depositLine("04").substr(0, 12)}),
+            {{Kind::DroppedFieldData, line(2, "01"),
+              columnsHolding(kDepositLayout + 1, kLineWindow + 1, std::string(kShownLength, ' ') + kCutMark)},
+             {Kind::DroppedFieldData, line(3, "02"),
+              columnsHolding(kDepositLayout + 1, 800, std::string(kShownLength, ' ') + kCutMark)},
+             {Kind::ShortLine, line(5, "04"), "", "", 12}},
+            {}}),
+    nameOf<ReportCase>);
+
+// What a finding quotes of a line: kShownLength characters at most.
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, SectionReport,
+    testing::Values(
+        ReportCase{
+            "a surplus as long as a quote is quoted whole, a longer one cut and marked",
+            lines({"[Kaucje]", depositLine("01") + letters(kShownLength - 1),
+                   depositLine("02") + letters(kShownLength), depositLine("03") + letters(kShownLength + 1)}),
+            {{Kind::DroppedFieldData, line(2, "01"),
+              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength - 1, letters(kShownLength - 1))},
+             {Kind::DroppedFieldData, line(3, "02"),
+              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength, letters(kShownLength))},
+             {Kind::DroppedFieldData, line(4, "03"),
+              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength + 1,
+                             letters(kShownLength) + kCutMark)}},
+            {}},
+        // The first block starts with the section line that ended the groups
+        // and opened nothing; the second with a line that looks like one.
+        ReportCase{"blocks of skipped lines that start with a long section line quote its start",
+                   lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]" + letters(200), "abc",
+                          "[Kody]" + letters(300), "def"}),
+                   {{Kind::SkippedLines, line(3), ("[Koszyk]" + letters(200)).substr(0, kShownLength), "", 2},
+                    {Kind::SkippedLines, line(5), ("[Kody]" + letters(300)).substr(0, kShownLength), "", 2}},
+                   {{Kind::LimitRaised, 1}}}),
     nameOf<ReportCase>);
 
 // ---------------------------------------------------------------------------
