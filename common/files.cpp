@@ -232,13 +232,19 @@ std::string temporaryNameFor(const std::string& finalPath, std::mt19937_64& rand
     return pathIn(folderOf(finalPath), base + kTemporaryFileMarker + tag);
 }
 
-// Which file the source is, so that it can be refused as a target; a file
-// written from no source (a report) has nothing to refuse.
+// Which file a name or a descriptor reaches: two names with the same
+// identity are one file, whatever links lead to it.
 struct FileIdentity {
     dev_t device;
     ino_t inode;
+
+    bool operator==(const FileIdentity&) const = default;
 };
 
+FileIdentity identityIn(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// Which file the source is, so that it can be refused as a target; a file
+// written from no source (a report) has nothing to refuse.
 std::optional<FileIdentity> identityOf(const InputFile* source)
 {
     if (!source)
@@ -246,7 +252,34 @@ std::optional<FileIdentity> identityOf(const InputFile* source)
     struct stat info {};
     if (checkedCall(Call::Inspect, source->path(), {}, [&] { return ::fstat(source->descriptor(), &info); }) != 0)
         fail(errno, FileOperation::Inspect, source->path());
-    return FileIdentity{info.st_dev, info.st_ino};
+    return identityIn(info);
+}
+
+// The file that `path` reaches, links followed; none where it cannot be
+// inspected (most often: it does not exist yet).
+std::optional<FileIdentity> identityAt(const std::string& path)
+{
+    struct stat info {};
+    if (checkedCall(Call::Inspect, path, path, [&] { return ::stat(path.c_str(), &info); }) != 0)
+        return std::nullopt;
+    return identityIn(info);
+}
+
+// Whether `a` and `b` name one place once made absolute, with the links that
+// exist along them followed, a link at the end to a file not made yet too
+// (as a target is written through it).
+bool sameAbsoluteName(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto placeOf = [&error](const std::string& name) {
+        return fs::weakly_canonical(fs::absolute(resolveLinks(name, name), error), error);
+    };
+    const fs::path first = placeOf(a);
+    if (error)
+        return false;
+    const fs::path second = placeOf(b);
+    return !error && first == second;
 }
 
 } // namespace
@@ -310,9 +343,8 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
     finalPath_ = resolveLinks(targetPath_, targetPath_);
 
     const std::optional<FileIdentity> sourceIdentity = identityOf(source);
-    const auto isSource = [&](const struct stat& info) {
-        return sourceIdentity && info.st_dev == sourceIdentity->device && info.st_ino == sourceIdentity->inode;
-    };
+    const auto isSource
+        = [&](const struct stat& info) { return sourceIdentity && identityIn(info) == *sourceIdentity; };
 
     if (const int descriptor = descriptorNamedBy(finalPath_); descriptor >= 0) {
         openStream(descriptor);
@@ -475,6 +507,29 @@ void SafeOutputFile::flushFolder()
     // EINVAL: a file system that cannot flush folders; nothing more can be done there.
     if (result != 0 && error != EINVAL)
         fail(error, FileOperation::Replace, targetPath_);
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const std::optional<FileIdentity> first = identityAt(a);
+    const std::optional<FileIdentity> second = identityAt(b);
+    if (first && second)
+        return *first == *second;
+    try {
+        return sameAbsoluteName(a, b);
+    } catch (const IoError&) {
+        return false; // a chain of links that cannot be followed: creating the file says why
+    }
+}
+
+bool isStandardOutput(const std::string& path)
+{
+    const std::optional<FileIdentity> file = identityAt(path);
+    struct stat output {};
+    return file
+        && checkedCall(Call::Inspect, kStandardOutputName, {}, [&] { return ::fstat(STDOUT_FILENO, &output); })
+        == 0
+        && *file == identityIn(output);
 }
 
 void removeTemporaryFileOnInterrupt()

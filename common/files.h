@@ -61,8 +61,6 @@ public:
     // Flushes to disk, closes and moves the temporary file over the target.
     void commit();
 
-    const std::string& temporaryPath() const { return temporaryPath_; }
-
 private:
     SafeOutputFile(std::string targetPath, const InputFile* source);
     void openDevice();
@@ -90,6 +88,22 @@ inline constexpr const char* kStandardOutputName = "<standardowe wyjście>";
 inline constexpr const char* kStandardInputName = "/dev/stdin";
 inline constexpr const char* kStandardOutputName = "/dev/stdout";
 #endif
+
+// Whether the names `a` and `b` reach the same file: by the file itself where
+// both exist (links followed, so a symbolic or a hard link is its file), by
+// their absolute form where one does not exist yet, with the links followed
+// that exist along it (a link to a file not made yet leads to that file, as
+// SafeOutputFile writes through it). A name that cannot be inspected counts
+// as one that does not exist: opening or creating it says what is wrong.
+// Windows compares such names without regard to letter case.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Whether `path` reaches the file, device or pipe that this process's
+// standard output goes to (say "/dev/stdout", or the file a shell redirected
+// it into), so that nothing else written to standard output lands inside it.
+// On Windows only kStandardOutputName does. False when either cannot be
+// inspected.
+bool isStandardOutput(const std::string& path);
 
 // Word in the name of every temporary target file, so a file left behind by a
 // killed run says what it is.

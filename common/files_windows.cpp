@@ -212,7 +212,7 @@ private:
     HANDLE handle_;
 };
 
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
 {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
         && a.nFileIndexLow == b.nFileIndexLow;
@@ -254,6 +254,30 @@ HANDLE duplicateStandardHandle(int descriptor, Call which, const std::string& pa
 // Only a file on disk can be the same file as another; a pipe or a console
 // has no identity to compare.
 bool isOnDisk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+// `systemName` opened for its attributes alone, links followed: that
+// clashes with no other opening, not even with a source held without sharing.
+HANDLE openForAttributes(const std::wstring& systemName, const std::string& shownName)
+{
+    return rawCall(Call::Inspect, shownName, systemName, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(systemName.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
+}
+
+// Which file on disk `path` reaches, links followed; nothing where it cannot
+// be inspected (most often: it does not exist yet) or is no file on disk.
+std::optional<BY_HANDLE_FILE_INFORMATION> identityAt(const std::wstring& systemName, const std::string& path)
+{
+    const ScopedHandle file(openForAttributes(systemName, path));
+    if (!file.valid() || !isOnDisk(file.get()))
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!rawCall(Call::Inspect, path, {}, FALSE, [&] { return GetFileInformationByHandle(file.get(), &info); }))
+        return std::nullopt;
+    return info;
+}
 
 // The symbolic link form of REPARSE_DATA_BUFFER, which only the driver kit's
 // headers declare.
@@ -556,7 +580,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
         }))
         failWithLastError(FileOperation::Inspect, source->path());
     const auto isSource
-        = [&](const BY_HANDLE_FILE_INFORMATION& info) { return sourceOnDisk && sameFile(info, sourceInfo); };
+        = [&](const BY_HANDLE_FILE_INFORMATION& info) { return sourceOnDisk && sameIdentity(info, sourceInfo); };
 
     if (const int descriptor = descriptorNamedBy(targetPath_); descriptor >= 0) {
         openStream(descriptor);
@@ -583,11 +607,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
     // Opening for attributes only does not clash with the source held
     // without sharing, so the source itself can be recognised here.
     const std::wstring finalSystemName = systemForm(finalPath);
-    const ScopedHandle existing(rawCall(Call::Inspect, targetPath_, finalSystemName, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(finalSystemName.c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    }));
+    const ScopedHandle existing(openForAttributes(finalSystemName, targetPath_));
     if (!existing.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
         failWithLastError(FileOperation::Create, targetPath_);
 
@@ -714,5 +734,30 @@ void SafeOutputFile::commit()
     }
     committed_ = true;
 }
+
+// Names are compared as the file system compares them, without regard to
+// letter case, once made absolute and with the links at their end followed.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const auto resolved = [](const std::string& name) {
+        return resolveLinks(fullPath(widen(name, name, FileOperation::Inspect), name, FileOperation::Inspect),
+                            name);
+    };
+    try {
+        const std::wstring first = resolved(a);
+        const std::wstring second = resolved(b);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> firstFile = identityAt(systemForm(first), a);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> secondFile = identityAt(systemForm(second), b);
+        if (firstFile && secondFile)
+            return sameIdentity(*firstFile, *secondFile);
+        return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                    static_cast<int>(second.size()), TRUE)
+            == CSTR_EQUAL;
+    } catch (const IoError&) {
+        return false; // a name that cannot be inspected: its opening or creation says why
+    }
+}
+
+bool isStandardOutput(const std::string& path) { return path == kStandardOutputName; }
 
 void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(markTemporaryForDeletion, TRUE); }

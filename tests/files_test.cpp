@@ -1,4 +1,5 @@
-// The safe target file and the file errors, through the PLU conversion.
+// The safe target file and the file errors, through the PLU conversion;
+// which names reach one file.
 #include "files.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -7,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using file_faults::Call;
 namespace fs = std::filesystem;
@@ -32,6 +36,18 @@ std::string tableOf(const std::string& database)
     StringSink out;
     plu::convertPluTable(in, out, {});
     return out.text();
+}
+
+// A hook that fails every call of the kind `failed` with `error`, and notes
+// the file each one was for.
+auto failingEvery(Call failed, int error, std::vector<std::string>& files)
+{
+    return [failed, error, &files](Call call, const std::string& file) {
+        if (call != failed)
+            return 0;
+        files.push_back(file);
+        return error;
+    };
 }
 
 class SafeTarget : public testing::Test {
@@ -227,12 +243,7 @@ TEST_F(SafeTarget, CloseInterruptedBySignalIsNoFailureAndIsNotMadeAgain)
     writeFile(target, kOldTarget);
     const std::size_t descriptorsBefore = openDescriptors();
     std::vector<std::string> closed;
-    file_faults::setHook([&](Call call, const std::string& file) {
-        if (call != Call::Close)
-            return 0;
-        closed.push_back(file);
-        return EINTR;
-    });
+    file_faults::setHook(failingEvery(Call::Close, EINTR, closed));
     plu::convertPluFile(source, target, {});
     file_faults::setHook(nullptr);
     EXPECT_EQ(closed, (std::vector<std::string>{source, target}));
@@ -247,6 +258,102 @@ TEST_F(SafeTarget, FullDeviceIsReportedAsNoSpaceAndStaysADevice)
         GTEST_SKIP() << "this machine has no /dev/full";
     EXPECT_EQ(convertExpectingError(source, "/dev/full"), ENOSPC);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Which names reach one file: a report must not be named like its source or
+// its target, whichever way it is written and whether or not the file exists.
+class FileIdentity : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeFile(folder.file("a.txt"), "a");
+        writeFile(folder.file("b.txt"), "b");
+        fs::create_hard_link(folder.file("a.txt"), folder.file("hard.txt"));
+        fs::create_symlink("a.txt", folder.file("link.txt"));
+        fs::create_directory(folder.file("real"));
+        fs::create_symlink("real/new.txt", folder.file("dangling.txt"));
+    }
+    void TearDown() override { file_faults::setHook(nullptr); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(FileIdentity, NamesReachingOneFileAreTheSameFile)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a.txt", "a.txt", true},
+        {"a.txt", "./real/../a.txt", true},
+        {"a.txt", "hard.txt", true},            // a hard link: another name of the file
+        {"link.txt", "a.txt", true},            // a symbolic link, followed
+        {"new.txt", "./new.txt", true},         // neither exists yet: by the absolute name
+        {"dangling.txt", "real/new.txt", true}, // a link to a file not made yet
+        {"a.txt", "b.txt", false},
+        {"new.txt", "real/new.txt", false},
+        {"a.txt", "new.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
+        EXPECT_EQ(sameFile(folder.file(c.a), folder.file(c.b)), c.same);
+        EXPECT_EQ(sameFile(folder.file(c.b), folder.file(c.a)), c.same);
+    }
+}
+
+// Where the file cannot be inspected, the names alone are compared: a hard
+// link is then not recognised, but a name that is the same once made
+// absolute still is. Every inspection goes through the fault seam.
+TEST_F(FileIdentity, UninspectableNamesAreComparedByName)
+{
+    std::vector<std::string> inspected;
+    file_faults::setHook(failingEvery(Call::Inspect, EACCES, inspected));
+    EXPECT_FALSE(sameFile(folder.file("a.txt"), folder.file("hard.txt")));
+    EXPECT_TRUE(sameFile(folder.file("a.txt"), folder.file("./a.txt")));
+    EXPECT_FALSE(isStandardOutput(kStandardOutputName));
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(inspected,
+              (std::vector<std::string>{folder.file("a.txt"), folder.file("hard.txt"), folder.file("a.txt"),
+                                        folder.file("./a.txt"), kStandardOutputName}));
+}
+
+// Standard output put into `path` for as long as it lives, as a shell's
+// redirection would.
+class StandardOutputInto {
+public:
+    explicit StandardOutputInto(const std::string& path)
+    {
+        (void)std::fflush(stdout);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(file, 0);
+        ::dup2(file, STDOUT_FILENO);
+        ::close(file);
+    }
+    ~StandardOutputInto()
+    {
+        (void)std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    StandardOutputInto(const StandardOutputInto&) = delete;
+    StandardOutputInto& operator=(const StandardOutputInto&) = delete;
+
+private:
+    int saved_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+};
+
+TEST_F(FileIdentity, StandardOutputIsKnownByTheFileItGoesTo)
+{
+    const StandardOutputInto redirected(folder.file("out.txt"));
+    fs::create_symlink("out.txt", folder.file("out-link.txt"));
+    EXPECT_TRUE(isStandardOutput(kStandardOutputName));
+    EXPECT_TRUE(isStandardOutput("/dev/fd/1"));
+    EXPECT_TRUE(isStandardOutput(folder.file("out.txt")));
+    EXPECT_TRUE(isStandardOutput(folder.file("out-link.txt")));
+    EXPECT_FALSE(isStandardOutput(folder.file("a.txt")));
+    EXPECT_FALSE(isStandardOutput(folder.file("new.txt")));
 }
 
 } // namespace
