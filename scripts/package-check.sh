@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the Debian package, holds it against lintian (no error, no
-# warning), installs it on this machine and checks it from where it landed:
-# every program in /usr/bin, regconv --help and one real conversion of each
+# warning, no hardening tag), installs it on this machine and checks it from
+# where it landed: every program in /usr/bin, hardened as Debian's packages
+# are (hardening-check), regconv --help and one real conversion of each
 # kind, the window programs start, the desktop entries pass
 # desktop-file-validate, the AppStream metadata passes appstreamcli validate
 # and names the desktop entry, program and file type of each window program,
@@ -29,13 +30,13 @@ bash scripts/install-deps.sh
 # desktop entries, xdg-utils asks which type a source file is and, outside a
 # desktop session, reads the shared MIME database through mimetype
 # (libfile-mimeinfo-perl) as a file manager does; without it, it asks file(1).
-# lintian checks the package as Debian would, appstream the metadata; git
-# gives the last commit's time.
+# lintian checks the package as Debian would, appstream the metadata,
+# devscripts brings hardening-check; git gives the last commit's time.
 bash scripts/install-packages.sh dpkg-dev file desktop-file-utils man-db xdg-utils libfile-mimeinfo-perl \
-  lintian appstream git
+  lintian appstream devscripts git
 
 echo "== building the package"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONVERTERS_HARDENING=ON \
   -DCONVERTERS_BUILD_GUI=ON -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build"
 rm -f "$build"/${package}_*.deb
@@ -49,12 +50,14 @@ deb=$(ls "$build"/${package}_*.deb)
 echo "built $deb"
 
 echo "== lintian"
-# Info tags are shown but pass. "Running with root privileges" is lintian's
-# own remark when CI runs it as root.
+# Info tags are shown but pass, except its hardening tags (hardening-no-*):
+# the programs are built hardened. "Running with root privileges" is
+# lintian's own remark when CI runs it as root.
 lintian_status=0
 lintian_output=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || lintian_status=$?
 grep -v 'running with root privileges' <<<"$lintian_output" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in $deb"
+! grep -q ' hardening-' <<<"$lintian_output" || fail "lintian finds programs in $deb built without hardening"
 
 echo "== installing it"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
@@ -100,6 +103,26 @@ for program in "${programs[@]}"; do
   man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) \
     || fail "the man page of $program does not format"
   [ -z "$man_warnings" ] || fail "the man page of $program: $man_warnings"
+done
+
+echo "== hardening"
+# Each installed program as hardening-check sees it. These five must be
+# "yes": loaded at a random address (PIE), stack canaries, glibc's checked
+# functions (_FORTIFY_SOURCE), relocations read-only and bound at start.
+# Its other two lines are shown but not held. Stack clash: it looks for
+# another shape of probe loop than GCC 12's (sub $0x1000,%rsp; orq
+# $0x0,(%rsp); cmp; jne, which the programs have where a frame exceeds a
+# page), so it says "unknown". Control flow: Debian 12's C start-up files
+# (Scrt1.o, crti.o) carry no IBT/SHSTK marking, so the linker leaves it off
+# every program ("no"), although the code has its landing marks
+# (-fcf-protection).
+for program in "${programs[@]}"; do
+  report=$(hardening-check "/usr/bin/$program" 2>&1) || true
+  echo "$report"
+  for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $feature: yes" <<<"$report" || fail "/usr/bin/$program is not hardened: $feature is not \"yes\""
+  done
 done
 
 echo "== AppStream metadata"
