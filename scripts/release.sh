@@ -87,7 +87,10 @@ build_release() {
   # The folder names differ from one build to the next; the programs must
   # not show them.
   local flags="-ffile-prefix-map=$folder/="
-  cmake -S "$source" -B "$folder/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # The Linux programs hardened as Debian's packages (CONVERTERS_HARDENING),
+  # configured as scripts/package-check.sh does, whose package CI holds this
+  # one against; the Windows programs' ASLR and DEP come from their linker.
+  cmake -S "$source" -B "$folder/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONVERTERS_HARDENING=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCONVERTERS_BUILD_TESTS=OFF -DCONVERTERS_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build "$folder/linux" -j2
   (cd "$folder/linux" && cpack -G DEB >/dev/null)
