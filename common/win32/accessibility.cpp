@@ -63,8 +63,10 @@ void makePoliteLiveRegion(HWND control)
     if (!service)
         return;
     VARIANT setting{};
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): VARIANT is the system's tagged union, vt its tag
     setting.vt = VT_I4;
     setting.lVal = kPoliteLiveSetting;
+    // NOLINTEND(cppcoreguidelines-pro-type-union-access)
     service->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty, setting);
 }
 

@@ -38,9 +38,10 @@ bool isErrorBox(HWND window)
 // annotations are set once the box exists and dropped as it goes.
 LRESULT CALLBACK annotateErrorBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    const HWND window = reinterpret_cast<HWND>(wParam);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the hook is handed the window's handle in wParam
+    HWND window = reinterpret_cast<HWND>(wParam);
     if ((code == HCBT_ACTIVATE || code == HCBT_DESTROYWND) && isErrorBox(window)) {
-        const HWND icon = iconOf(window);
+        HWND icon = iconOf(window);
         if (code == HCBT_ACTIVATE) {
             setAccessibleDescription(window, window::kErrorBoxDescription);
             if (icon)
@@ -64,7 +65,7 @@ void showMessage(HWND owner, std::string_view title, std::string_view text)
 bool askToGoOn(HWND owner, std::string_view title, std::string_view message)
 {
     errorBoxOwner = owner;
-    const HHOOK hook = SetWindowsHookExW(WH_CBT, annotateErrorBox, nullptr, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExW(WH_CBT, annotateErrorBox, nullptr, GetCurrentThreadId());
     const int answer = MessageBoxW(owner, wide(message).c_str(), wide(title).c_str(),
                                    MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON1);
     if (hook)

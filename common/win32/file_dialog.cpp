@@ -29,8 +29,8 @@ std::wstring existingFolder(const std::string& folder)
 [[noreturn]] void throwDialogFailure(DWORD error)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "nie udało się pokazać okna wyboru pliku (błąd 0x%04lX)",
-                  static_cast<unsigned long>(error));
+    (void)std::snprintf(text, sizeof text, "nie udało się pokazać okna wyboru pliku (błąd 0x%04lX)",
+                        static_cast<unsigned long>(error));
     throw std::runtime_error(text);
 }
 

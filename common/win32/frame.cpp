@@ -14,7 +14,7 @@ constexpr wchar_t kIconName[] = L"IDI_ICON1";
 void registerWindowClass(WNDPROC procedure)
 {
     static const bool registered = [procedure] {
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = procedure;
@@ -24,7 +24,8 @@ void registerWindowClass(WNDPROC procedure)
         windowClass.hIconSm = static_cast<HICON>(LoadImageW(
             instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        // The system's brush follows a change of the colour scheme.
+        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = kClassName;
         return RegisterClassExW(&windowClass) != 0;
     }();
@@ -99,6 +100,7 @@ LRESULT Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DPICHANGED) {
         useDpi(HIWORD(wParam));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the suggested rectangle's address
         const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -111,10 +113,12 @@ LRESULT Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK Frame::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the creation data's address
         auto* frame = static_cast<Frame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         frame->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps its object's address as an integer
     if (auto* frame = reinterpret_cast<Frame*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
         return frame->handleMessage(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);

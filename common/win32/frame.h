@@ -16,12 +16,12 @@ class Frame {
 public:
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
+    virtual ~Frame();
 
     HWND handle() const { return window_; }
 
 protected:
     Frame() = default;
-    virtual ~Frame();
 
     // Creates the window hidden, with the usual sizeable frame, its outer
     // corner at `position` and a client area of the given size below the

@@ -18,7 +18,7 @@ constexpr int kLabel2Id = 2;
 
 HMENU menuBar(const std::vector<std::string>& captions)
 {
-    const HMENU menu = CreateMenu();
+    HMENU menu = CreateMenu();
     for (std::size_t index = 0; index < captions.size(); ++index)
         AppendMenuW(menu, MF_STRING, kFirstCommand + index, wide(captions[index]).c_str());
     return menu;
@@ -26,10 +26,11 @@ HMENU menuBar(const std::vector<std::string>& captions)
 
 HWND createLabel(HWND parent, int id)
 {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a child window takes its identifier in place of a menu
+    HMENU identifier = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
     // One line that never wraps; '&' in a file name shows as itself.
     return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+                           parent, identifier, GetModuleHandleW(nullptr), nullptr);
 }
 
 std::vector<std::string> droppedFiles(HDROP drop)
@@ -53,14 +54,17 @@ MainFrame::MainFrame(const window::MainWindowDesign& design, const std::vector<s
 {
     create(design.caption, design.position, design.clientWidth, design.clientHeight, nullptr,
            menuBar(menuCaptions));
+    // NOLINTBEGIN(cppcoreguidelines-prefer-member-initializer): the labels need the window made just above
     label1_ = createLabel(handle(), kLabel1Id);
     label2_ = createLabel(handle(), kLabel2Id);
-    for (const HWND label : {label1_, label2_}) {
+    // NOLINTEND(cppcoreguidelines-prefer-member-initializer)
+    for (HWND label : {label1_, label2_}) {
         setAccessibleDescription(label, descriptionOf(label));
         makePoliteLiveRegion(label);
         nameAfterText(label);
     }
-    layOut();
+    // This class's own layout: nothing below it adds controls.
+    MainFrame::layOut();
     DragAcceptFiles(handle(), TRUE);
 }
 
@@ -86,8 +90,8 @@ void MainFrame::fitToText(HWND label)
     const int length = GetWindowTextLengthW(label);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(label, text.data(), length + 1);
-    const HDC context = GetDC(label);
-    const HGDIOBJ previous = SelectObject(context, font());
+    HDC context = GetDC(label);
+    HGDIOBJ previous = SelectObject(context, font());
     SIZE size{};
     GetTextExtentPoint32W(context, text.c_str(), length, &size);
     TEXTMETRICW metrics{};
@@ -129,7 +133,7 @@ bool MainFrame::showErrorBox(std::string_view message)
 
 void MainFrame::setLabelText(window::Label label, std::string_view text)
 {
-    const HWND control = label == window::Label::Label1 ? label1_ : label2_;
+    HWND control = label == window::Label::Label1 ? label1_ : label2_;
     SetWindowTextW(control, wide(text).c_str());
     fitToText(control);
     nameAfterText(control);
@@ -142,7 +146,7 @@ void MainFrame::showCommandsEnabled(bool enabled)
 {
     // Every modal window disables its owner, this window, so screen readers
     // see the menu commands unavailable as long as it is open.
-    const HMENU menu = GetMenu(handle());
+    HMENU menu = GetMenu(handle());
     for (std::size_t index = 0; index < commandCount_; ++index)
         EnableMenuItem(menu, kFirstCommand + static_cast<UINT>(index),
                        MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -170,7 +174,10 @@ LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         closing();
         DestroyWindow(handle());
         return 0;
-    case WM_DROPFILES: filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam))); return 0;
+    case WM_DROPFILES:
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the drop's handle
+        filesDropped(droppedFiles(reinterpret_cast<HDROP>(wParam)));
+        return 0;
     case WM_DESTROY:
         clearAnnotations(label1_);
         clearAnnotations(label2_);

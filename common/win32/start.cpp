@@ -26,7 +26,7 @@ namespace {
 // started from a console, it writes to that console instead.
 HANDLE standardOutput()
 {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (output && output != INVALID_HANDLE_VALUE)
         return output;
     if (!AttachConsole(ATTACH_PARENT_PROCESS))

@@ -4,12 +4,12 @@
 #include "Unit1.h"
 #include "start.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int nShowCmd)
 {
     if (const auto exitCode = win32::answerVersionRequest("ctx_converter"))
         return *exitCode;
     ctx::TForm1 Form1;
-    Form1.show(showCommand);
+    Form1.show(nShowCmd);
     // A file given at start ("Open with", a file dropped on the program's
     // icon) is converted once the window is up, so its boxes have a window
     // to belong to.
