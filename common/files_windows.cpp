@@ -192,6 +192,31 @@ std::wstring temporaryNameFor(const std::wstring& finalPath, std::mt19937_64& ra
     return finalPath.substr(0, prefix) + base + marker + tag;
 }
 
+struct TemporaryFile {
+    HANDLE handle;
+    std::wstring name;
+};
+
+// Creates the temporary file beside `finalPath`, open for writing, under a
+// name that no file had.
+TemporaryFile createTemporaryBeside(const std::wstring& finalPath, const std::string& shownName)
+{
+    std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0;; ++attempt) {
+        std::wstring name = temporaryNameFor(finalPath, random);
+        const std::wstring systemName = systemForm(name);
+        HANDLE handle = rawCall(Call::Create, shownName, systemName, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(systemName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        });
+        if (handle != INVALID_HANDLE_VALUE)
+            return {handle, std::move(name)};
+        const DWORD error = GetLastError();
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
+            failWithLastError(FileOperation::Create, shownName);
+    }
+}
+
 class ScopedHandle {
 public:
     explicit ScopedHandle(HANDLE handle)
@@ -235,7 +260,7 @@ int descriptorNamedBy(const std::string& path)
 // as they are: no CR LF translation, and Ctrl-Z does not end the input.
 HANDLE duplicateStandardHandle(int descriptor, Call which, const std::string& path)
 {
-    const HANDLE standard = GetStdHandle(descriptor == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE standard = GetStdHandle(descriptor == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
     if (standard == nullptr) { // started without one (a window program, say)
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
@@ -402,7 +427,7 @@ Placement moveIntoPlace(const std::wstring& temporary, const std::wstring& targe
 // flush carries the mark to disk as well.
 Placement flushReplacement(const std::wstring& target, DWORD attributes, const std::string& shownName)
 {
-    const HANDLE written = rawCall(Call::Open, shownName, target, INVALID_HANDLE_VALUE, [&] {
+    HANDLE written = rawCall(Call::Open, shownName, target, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     });
@@ -493,7 +518,7 @@ void removePendingTemporary(HANDLE handle) { replacePendingTemporary(handle, INV
 BOOL WINAPI markTemporaryForDeletion(DWORD)
 {
     AcquireSRWLockExclusive(&pendingLock);
-    for (const HANDLE pending : pendingTemporaries) {
+    for (HANDLE pending : pendingTemporaries) {
         if (pending == INVALID_HANDLE_VALUE)
             continue;
         FILE_DISPOSITION_INFO disposition{};
@@ -513,14 +538,14 @@ InputFile::InputFile(std::string path)
     : path_(std::move(path))
 {
     if (const int descriptor = descriptorNamedBy(path_); descriptor >= 0) {
-        const HANDLE handle = duplicateStandardHandle(descriptor, Call::Open, path_);
+        HANDLE handle = duplicateStandardHandle(descriptor, Call::Open, path_);
         if (handle == INVALID_HANDLE_VALUE)
             failWithLastError(FileOperation::Open, path_);
         fd_ = storedHandle(handle);
         return;
     }
     const std::wstring systemName = systemPath(path_, path_, FileOperation::Open);
-    const HANDLE handle = rawCall(Call::Open, path_, systemName, INVALID_HANDLE_VALUE, [&] {
+    HANDLE handle = rawCall(Call::Open, path_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     });
@@ -551,7 +576,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
 
 void InputFile::close()
 {
-    const HANDLE handle = handleOf(fd_);
+    HANDLE handle = handleOf(fd_);
     fd_ = -1;
     if (!closeHandle(handle, path_))
         failWithLastError(FileOperation::Close, path_);
@@ -572,7 +597,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
 {
     // A report has no source; a source that is no file on disk (a pipe)
     // cannot be the target.
-    const HANDLE sourceHandle = source ? handleOf(source->descriptor()) : INVALID_HANDLE_VALUE;
+    HANDLE sourceHandle = source ? handleOf(source->descriptor()) : INVALID_HANDLE_VALUE;
     const bool sourceOnDisk = source && isOnDisk(sourceHandle);
     BY_HANDLE_FILE_INFORMATION sourceInfo{};
     if (sourceOnDisk && !rawCall(Call::Inspect, source->path(), {}, FALSE, [&] {
@@ -625,24 +650,10 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
             fail(ERROR_ACCESS_DENIED, FileOperation::Create, targetPath_);
     }
 
-    std::mt19937_64 random(std::random_device{}());
-    std::wstring temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = temporaryNameFor(finalPath, random);
-        const std::wstring systemName = systemForm(temporary);
-        handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
-            return CreateFileW(systemName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        });
-        const DWORD error = GetLastError();
-        if (handle == INVALID_HANDLE_VALUE
-            && ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100))
-            failWithLastError(FileOperation::Create, targetPath_);
-    }
-    fd_ = storedHandle(handle);
-    addPendingTemporary(handle);
-    temporaryPath_ = narrow(temporary);
+    const TemporaryFile temporary = createTemporaryBeside(finalPath, targetPath_);
+    fd_ = storedHandle(temporary.handle);
+    addPendingTemporary(temporary.handle);
+    temporaryPath_ = narrow(temporary.name);
     finalPath_ = narrow(finalPath);
 }
 
@@ -651,7 +662,7 @@ SafeOutputFile::SafeOutputFile(std::string targetPath, const InputFile* source)
 void SafeOutputFile::openDevice()
 {
     const std::wstring systemName = systemPath(finalPath_, targetPath_, FileOperation::Create);
-    const HANDLE handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
+    HANDLE handle = rawCall(Call::Create, targetPath_, systemName, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(systemName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE)
@@ -665,7 +676,7 @@ void SafeOutputFile::openDevice()
 // stands, and nothing is renamed over a file behind it.
 void SafeOutputFile::openStream(int descriptor)
 {
-    const HANDLE handle = duplicateStandardHandle(descriptor, Call::Create, targetPath_);
+    HANDLE handle = duplicateStandardHandle(descriptor, Call::Create, targetPath_);
     if (handle == INVALID_HANDLE_VALUE)
         failWithLastError(FileOperation::Create, targetPath_);
     fd_ = storedHandle(handle);
@@ -709,7 +720,7 @@ void SafeOutputFile::write(const char* data, std::size_t size)
 void SafeOutputFile::commit()
 {
     const bool replacing = !temporaryPath_.empty(); // a device is written in place
-    const HANDLE handle = handleOf(fd_);
+    HANDLE handle = handleOf(fd_);
     if (replacing) {
         // The data must be on disk before the move makes it the target, or a
         // power cut could leave an empty file where the old table was.

@@ -186,7 +186,7 @@ std::vector<std::string> entriesOf(const fs::path& folder)
 #ifdef _WIN32
     // mingw-w64's directory reading stops at 260 characters.
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((L"\\\\?\\" + (folder / "*").wstring()).c_str(), &found);
+    HANDLE search = FindFirstFileW((L"\\\\?\\" + (folder / "*").wstring()).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot list " + utf8Of(folder));
     do {
