@@ -21,7 +21,8 @@ void Console::printBytes(std::string_view bytes)
 {
 #ifdef _WIN32
     if (!binary_) {
-        std::fflush(file_);
+        if (std::fflush(file_) != 0 && error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
         (void)_setmode(_fileno(file_), _O_BINARY); // -1: no stream to set, and nothing to translate
         binary_ = true;
     }
