@@ -57,10 +57,11 @@ void MainWindowLogic::convert(const std::string& path)
 {
     OpenDialog1.fileName = path;
     SourceFileName = path;
-    port_.setLabel(window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
+    // A failed conversion leaves the focus on the file it was converting.
+    window::showNews(port_, window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
     ConvertSectionFile();
-    port_.setLabel(window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
+    window::showNews(port_, window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
 }
 
 void MainWindowLogic::MenuItem4Click()

@@ -81,7 +81,7 @@ void MainWindowLogic::chooseSource(const std::string& path)
 {
     OpenDialog1.fileName = path;
     SourceFileName = path;
-    port_.setLabel(window::Label::Label1, "Plik do konwersji: " + SourceFileName);
+    window::showNews(port_, window::Label::Label1, "Plik do konwersji: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
 }
 
@@ -93,7 +93,7 @@ void MainWindowLogic::otworzClick()
     }
     port_.showMessage("Nie wybrano pliku");
     SourceFileName.clear();
-    port_.setLabel(window::Label::Label1, "Nie wybrano pliku źródłowego. ");
+    window::showNews(port_, window::Label::Label1, "Nie wybrano pliku źródłowego. ");
 }
 
 void MainWindowLogic::zapiszClick()
@@ -103,7 +103,7 @@ void MainWindowLogic::zapiszClick()
     if (!chosen) {
         port_.showMessage("Nie wybrano pliku");
         TargetFileName.clear();
-        port_.setLabel(window::Label::Label2, "Nie wybrano pliku docelowego. ");
+        window::showNews(port_, window::Label::Label2, "Nie wybrano pliku docelowego. ");
         return;
     }
     SaveDialog2.fileName = *chosen;
@@ -112,10 +112,11 @@ void MainWindowLogic::zapiszClick()
         return;
     }
     TargetFileName = *chosen;
-    port_.setLabel(window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
+    // A failed conversion leaves the focus on the file it was converting.
+    window::showNews(port_, window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
     ConvertPluDatabase();
-    port_.setLabel(window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
+    window::showNews(port_, window::Label::Label2, "Plik zapisano jako:    " + TargetFileName);
 }
 
 void MainWindowLogic::koniecClick()

@@ -37,3 +37,11 @@ void ScriptedPort::setLabel(window::Label label, std::string_view text)
     (first ? label1 : label2) = text;
     labelChanges.push_back((first ? "Label1 := " : "Label2 := ") + std::string(text));
 }
+
+void ScriptedPort::focusLabel(window::Label label)
+{
+    const bool first = label == window::Label::Label1;
+    EXPECT_FALSE((first ? label1 : label2).empty())
+        << "the focus went to " << (first ? "Label1" : "Label2") << " while it was empty";
+    focused = label;
+}

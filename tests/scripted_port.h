@@ -29,6 +29,8 @@ public:
     void showMessage(std::string_view text) override;
     bool askToGoOnAfterFailure(std::string_view message) override;
     void setLabel(window::Label label, std::string_view text) override;
+    // Fails the test when the label is empty: the focus goes to news.
+    void focusLabel(window::Label label) override;
     void closeMainWindowLater() override { closeRequested = true; }
     void endProgram() override { ended = true; }
     void showHelp() override { ++helpShown; }
@@ -38,6 +40,7 @@ public:
     std::vector<std::string> labelChanges;   // "Label1 := text", in order
     std::string label1;
     std::string label2;
+    std::optional<window::Label> focused; // the label last given the keyboard focus
     bool closeRequested = false;
     bool ended = false;
     int helpShown = 0;

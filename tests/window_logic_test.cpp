@@ -2,6 +2,7 @@
 // scripted screen: what the two file names and the two labels hold after
 // each sequence, which boxes came up, and which files exist afterwards. The
 // conversions run on real files in a scratch folder.
+#include "case_names.h"
 #include "commands.h"
 #include "io_error.h"
 #include "plu_table.h"
@@ -126,8 +127,8 @@ std::string testName(const ::testing::TestParamInfo<Sequence>& info)
 // Plays steps against a window logic and its scripted screen:
 // "<command> ROLE" (the command's dialog answers with the role's file),
 // "<command> cancel", "<command>" (a command without a dialog), "usuń ROLE"
-// (deletes the file), "błąd anuluj" (the next error box is answered Cancel),
-// "zamknij" (the close box). A close request is taken up after the command
+// (deletes the file), "upuść ROLE" (the file dropped on the window), "błąd
+// anuluj" (the next error box is answered Cancel), "zamknij" (the close box). A close request is taken up after the command
 // that posted it, as the event loop would; nothing runs after the program ended.
 template <typename Logic>
 class Player {
@@ -160,6 +161,8 @@ private:
         const std::string object = space == std::string::npos ? "" : step.substr(space + 1);
         if (verb == "usuń")
             removeFile(files_.path(object));
+        else if (verb == "upuść")
+            logic_.open(window::dropRequest({files_.path(object)}));
         else if (step == "błąd anuluj")
             port_.willCancelNextError();
         else if (verb == "zamknij")
@@ -802,6 +805,78 @@ TEST(CtxOpenRequest, AMissingFileBringsUpTheErrorBoxAndCancelEndsTheProgram)
     EXPECT_EQ(port.label2, "");
     EXPECT_TRUE(port.ended);
 }
+
+// ---------------------------------------------------------------- the news and the keyboard focus
+
+// After a sequence the keyboard focus is on the label holding the news of
+// the last command that had any, so that a screen reader says it; a command
+// that tells nothing in the labels (a box only, a cancelled dialog) leaves
+// the focus where it was. ScriptedPort fails a focus on an empty label.
+struct FocusCase {
+    std::string what;
+    std::vector<std::string> steps;
+    std::optional<window::Label> focused;
+};
+
+void PrintTo(const FocusCase& focusCase, std::ostream* out) { *out << focusCase.what; }
+
+template <typename Logic>
+void expectFocusAfter(const FileCast& cast, const FocusCase& focusCase)
+{
+    ScenarioFiles files(cast);
+    ScriptedPort port;
+    Logic logic(port);
+    Player<Logic> player(logic, port, files);
+    player.play(focusCase.steps);
+    port.expectAllAnswersUsed();
+    const auto name = [](std::optional<window::Label> label) -> std::string {
+        if (!label)
+            return "nowhere";
+        return *label == window::Label::Label1 ? "Label1" : "Label2";
+    };
+    EXPECT_EQ(name(port.focused), name(focusCase.focused));
+}
+
+constexpr auto kLabel1 = window::Label::Label1;
+constexpr auto kLabel2 = window::Label::Label2;
+
+class PluNewsFocus : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(PluNewsFocus, IsOnTheLabelWithTheLastNews)
+{
+    expectFocusAfter<plu::MainWindowLogic>(kPluFiles, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PluNewsFocus,
+    ::testing::Values(
+        FocusCase{"nothing done", {}, std::nullopt}, FocusCase{"a source chosen", {"otwórz good"}, kLabel1},
+        FocusCase{"no source chosen", {"otwórz cancel"}, kLabel1},
+        FocusCase{"a source dropped", {"upuść good"}, kLabel1},
+        FocusCase{"converted", {"otwórz good", "zapisz out"}, kLabel2},
+        FocusCase{"converted out of sequence", {"otwórz bad", "zapisz out"}, kLabel2},
+        FocusCase{"no target chosen", {"otwórz good", "zapisz cancel"}, kLabel2},
+        FocusCase{"a source chosen after a conversion", {"otwórz good", "zapisz out", "otwórz good"}, kLabel1},
+        FocusCase{"the conversion failed", {"otwórz missing", "zapisz out"}, kLabel1},
+        FocusCase{"zapisz without a source tells it in a box only", {"zapisz out"}, std::nullopt},
+        FocusCase{"a box only leaves the focus where it was", {"zapisz cancel", "zapisz out"}, kLabel2}),
+    nameOf<FocusCase>);
+
+class CtxNewsFocus : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(CtxNewsFocus, IsOnTheLabelWithTheLastNews)
+{
+    expectFocusAfter<ctx::MainWindowLogic>(kCtxFiles, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CtxNewsFocus,
+    ::testing::Values(FocusCase{"nothing done", {}, std::nullopt}, FocusCase{"converted", {"otwórz src"}, kLabel2},
+                      FocusCase{"a source dropped and converted", {"upuść src"}, kLabel2},
+                      FocusCase{"cancelled at the first use", {"otwórz cancel"}, std::nullopt},
+                      FocusCase{"cancelled after a conversion", {"otwórz src", "otwórz cancel"}, kLabel2},
+                      FocusCase{"the conversion failed", {"otwórz src", "otwórz missing"}, kLabel1}),
+    nameOf<FocusCase>);
 
 TEST(MenuMnemonics, AreLettersOfTheCaptions)
 {

@@ -57,6 +57,11 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
     Label2->setAccessibleDescription(label2Description_);
     Label1->setAccessibleName(label1Description_);
     Label2->setAccessibleName(label2Description_);
+    // Reached by Tab and Shift+Tab and given the focus by a command's news,
+    // so that a screen reader reads them: Orca says nothing of a label whose
+    // text merely changed.
+    Label1->setFocusPolicy(Qt::TabFocus);
+    Label2->setFocusPolicy(Qt::TabFocus);
 
     // The client area below the menu bar; the frame stays sizeable. Qt's
     // menu bar reports 19 pixels where the platforms' is 20, so the window
@@ -84,8 +89,14 @@ void MainWindowBase::showLabel(window::Label label, std::string_view text)
     shown.setText(fromUtf8(text));
     shown.adjustSize();
     // Qt tells screen readers of the new name (the text, or the side an
-    // empty label shows), which they speak as a live region's change.
+    // empty label shows). Orca drops a label's name change unheard: it reads
+    // the label once it has the focus (focusOn).
     shown.setAccessibleName(text.empty() ? (first ? label1Description_ : label2Description_) : QString());
+}
+
+void MainWindowBase::focusOn(window::Label label)
+{
+    (label == window::Label::Label1 ? Label1 : Label2)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindowBase::acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open)

@@ -60,6 +60,7 @@ protected:
     void acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open);
 
     void showLabel(window::Label label, std::string_view text);
+    void focusOn(window::Label label);
     void postCloseRequest();
 
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -86,6 +87,7 @@ public:
         return gui::askToGoOnAfterFailure(fromUtf8(message));
     }
     void setLabel(window::Label label, std::string_view text) override { showLabel(label, text); }
+    void focusLabel(window::Label label) override { focusOn(label); }
     void closeMainWindowLater() override { postCloseRequest(); }
     // Leaves the event loop; no handler runs any more.
     void endProgram() override { QCoreApplication::exit(0); }

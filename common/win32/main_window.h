@@ -72,6 +72,9 @@ public:
     void showMessage(std::string_view text) override { showMessageBox(text); }
     bool askToGoOnAfterFailure(std::string_view message) override { return showErrorBox(message); }
     void setLabel(window::Label label, std::string_view text) override { setLabelText(label, text); }
+    // Static text takes no keyboard focus on Windows, and needs none to be
+    // heard: each label is a live region, read out when setLabel changes it.
+    void focusLabel(window::Label /*label*/) override {}
     void closeMainWindowLater() override { postCloseRequest(); }
     void endProgram() override { std::exit(0); }
 

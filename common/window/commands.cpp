@@ -82,4 +82,10 @@ void runCommand(Port& port, const std::function<void()>& command)
     }
 }
 
+void showNews(Port& port, Label label, std::string_view text)
+{
+    port.setLabel(label, text);
+    port.focusLabel(label);
+}
+
 } // namespace window

@@ -30,6 +30,11 @@ std::string markedCaption(std::string_view caption, char mnemonic);
 
 void runCommand(Port& port, const std::function<void()>& command);
 
+// Sets a label to the news a command has for the user (the source chosen,
+// the file being converted, the file written, that nothing was chosen) and
+// gives it the keyboard focus, so that a screen reader says it.
+void showNews(Port& port, Label label, std::string_view text);
+
 // What the program was asked to open when it started or when files were
 // dropped on its main window: nothing, one file, or something it cannot
 // take (more than one file, an option), which it tells in a message box.

@@ -1,8 +1,9 @@
 // What the window logic of both programs needs from a screen, and nothing
 // more: a file dialog, the message box, the error box, the two status labels
-// and a way to close the main window. The Qt windows on Linux and the Win32
-// windows on Windows each implement it thinly; the menu commands themselves
-// are written once, against this port, and tested once.
+// and the keyboard focus on them, and a way to close the main window. The Qt
+// windows on Linux and the Win32 windows on Windows each implement it
+// thinly; the menu commands themselves are written once, against this port,
+// and tested once.
 #pragma once
 
 #include <optional>
@@ -61,8 +62,14 @@ public:
     // box count as Cancel.
     virtual bool askToGoOnAfterFailure(std::string_view message) = 0;
     // One line that sizes itself to its text and does not wrap. The change
-    // is announced to screen readers.
+    // is announced to screen readers; Windows readers read it out, Orca
+    // does not (focusLabel).
     virtual void setLabel(Label label, std::string_view text) = 0;
+    // Gives the label the keyboard focus: the one that holds a command's
+    // news. A screen reader reads the focused label out when the main window
+    // is active again after a dialog or box, where it may say nothing of a
+    // label that merely changed; Tab and Shift+Tab go back to either label.
+    virtual void focusLabel(Label label) = 0;
     // Asks the main window to close the way its close box does, once the
     // current command has returned.
     virtual void closeMainWindowLater() = 0;
