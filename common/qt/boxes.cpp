@@ -68,12 +68,22 @@ void enableMainWindows(const QList<QPointer<QMainWindow>>& windows, bool enable)
 int runModal(QDialog& dialog)
 {
     QList<QPointer<QMainWindow>> windows;
+    // Each window's label that had the focus last; the menu bar may hold
+    // the focus now, as the command came from its keyboard mode.
+    QList<QPointer<QWidget>> focused;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->menuBar()->isEnabled())
+        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->menuBar()->isEnabled()) {
             windows << window;
+            focused << (window->centralWidget() ? window->centralWidget()->focusWidget() : nullptr);
+        }
     enableMainWindows(windows, false);
     const int result = dialog.exec();
     enableMainWindows(windows, true);
+    // Disabling the client area took the focus off its label; a screen
+    // reader says the label again when the window is active once more.
+    for (QWidget* label : focused)
+        if (label)
+            label->setFocus(Qt::OtherFocusReason);
     return result;
 }
 

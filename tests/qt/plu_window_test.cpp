@@ -331,6 +331,38 @@ private slots:
         QCOMPARE(user->boxTexts(), QStringList{QStringLiteral("Nie wybrano pliku")}); // the cancel above
     }
 
+    // Orca says the focused label when the window is active again, and
+    // nothing of a label that merely changed: the news of a command holds the
+    // focus, a modal window gives it back to the label that had it (also when
+    // the menu bar's keyboard mode ran the command and held the focus), and
+    // Tab and Shift+Tab go between the two labels.
+    void newsLabelHoldsTheFocusAcrossModalWindows()
+    {
+        TForm1& form = *program->form1;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        playSteps({"otwórz good", "zapisz out"}, *files, *user, program->commands(), form);
+        QCOMPARE(form.focusWidget(), form.Label2);
+
+        QWindow* window = form.windowHandle();
+        QTest::keyClick(window, Qt::Key_Alt);
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(window, Qt::Key_Right);
+        QCOMPARE(form.focusWidget(), form.MainMenu1);
+        ModalScript script;
+        script.then(
+            QStringLiteral("the help window"), [](QWidget* modal) { return modal == Form2; },
+            [](QWidget*) { Form2->reject(); });
+        const QString failure = script.run([&] { QTest::keyClick(window, Qt::Key_Return); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(form.focusWidget(), form.Label2);
+
+        QTest::keyClick(window, Qt::Key_Backtab);
+        QCOMPARE(form.focusWidget(), form.Label1);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(form.focusWidget(), form.Label2);
+    }
+
     // Exit codes, from a child process that plays the steps in the event loop.
     void programEnds_data()
     {
