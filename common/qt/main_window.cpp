@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "alt_tap.h"
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,6 +43,8 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
 {
     setWindowTitle(fromUtf8(design.caption));
     setMenuBar(MainMenu1);
+    // Alt, the arrows and Return reach every command also with Orca running.
+    dropCopiesOfAltTaps();
 
     auto* client = new QWidget;
     setCentralWidget(client);

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstring>
@@ -212,6 +213,26 @@ private slots:
         QAccessible::installUpdateHandler(nullptr);
         QCOMPARE(boxDescription, QStringLiteral("Błąd"));
         QCOMPARE(iconName, QStringLiteral("Błąd"));
+    }
+
+    // With a screen reader Qt holds each key until the reader has seen it,
+    // then sends a copy again. A bare Alt tap has put the menu bar in its
+    // keyboard mode by then; the copy of the tap must not take it out again,
+    // or Return finds no command.
+    void altTapThenReturnRunsTheFirstCommandDespiteTheTapsCopy()
+    {
+        TForm1& form = *program->form1;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWindow* window = form.windowHandle();
+        QTest::keyPress(window, Qt::Key_Alt);
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        user->willCancel();
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(user->dialogs.size(), 1);
     }
 
     // SIGTERM (a logout, kill) in the middle of a conversion: the half-written
