@@ -16,6 +16,7 @@ struct RecordSeen {
     std::uint64_t line = report::kNowhere;
     std::string number = {};
     std::string name = {};
+    std::uint64_t byte = report::kNowhere; // last, so that a record placed by its line needs no byte
 
     bool operator==(const RecordSeen&) const = default;
 };
@@ -33,8 +34,10 @@ struct FindingSeen {
 
 inline void PrintTo(const FindingSeen& f, std::ostream* out)
 {
-    *out << report::infoOf(f.kind).id << " @" << (f.at.record != report::kNowhere ? f.at.record : f.at.line)
-         << " [" << f.at.number << "] [" << f.at.name << "] [" << f.source << "] -> [" << f.target << "] x"
+    *out << report::infoOf(f.kind).id << " @" << (f.at.record != report::kNowhere ? f.at.record : f.at.line);
+    if (f.at.byte != report::kNowhere)
+        *out << " byte " << f.at.byte;
+    *out << " [" << f.at.number << "] [" << f.at.name << "] [" << f.source << "] -> [" << f.target << "] x"
          << (f.count == report::kNowhere ? -1 : static_cast<long long>(f.count)) << " others " << f.others.size();
 }
 
@@ -48,7 +51,7 @@ public:
 private:
     static RecordSeen seen(const report::RecordRef& r)
     {
-        return {r.record, r.line, std::string(r.number), std::string(r.name)};
+        return {r.record, r.line, std::string(r.number), std::string(r.name), r.byte};
     }
 
     void writeFileStart(std::string_view) override {}

@@ -286,6 +286,7 @@ struct Reported {
     std::string table;
     std::vector<FindingSeen> findings;
     report::Counts counts;
+    std::uint64_t toActOn; // what `regconv sprawdz` exits 4 on, when above 0
 };
 
 Reported convertReporting(const std::string& source)
@@ -296,25 +297,31 @@ Reported convertReporting(const std::string& source)
     sink.beginFile("PLU.000");
     plu::convertPluTable(in, out, {}, &sink);
     sink.endFile();
-    return {out.text(), sink.findings, sink.counts};
+    return {out.text(), sink.findings, sink.counts, sink.toActOn()};
 }
 
 // The record at index `index` as a finding names it.
 RecordSeen at(std::uint64_t index, const std::string& number, const std::string& name = "")
 {
-    return {index, kNowhere, number, name};
+    return {.record = index, .line = kNowhere, .number = number, .name = name, .byte = index * plu::kRecordSize};
 }
+
+// The incomplete record at the end, at index `index`: no number, no name.
+RecordSeen partialAt(std::uint64_t index) { return at(index, ""); }
 
 class PluReport : public testing::TestWithParam<ReportCase> {};
 
 // Each finding with its kind, place and values, in order; every kind counted
-// as often as it was found, the by-rule kinds as the case says; and the
-// table the same as without the report.
+// as often as it was found, the by-rule kinds as the case says; every
+// finding one to act on, as a by-rule kind never is, so that a file that
+// loses nothing is one whose report lists nothing; and the table the same
+// as without the report.
 TEST_P(PluReport, FindsWhatTheTableDoesNotCarryOver)
 {
     const Reported run = convertReporting(GetParam().source);
     EXPECT_EQ(run.findings, GetParam().findings);
     EXPECT_EQ(run.counts, expectedCounts(GetParam()));
+    EXPECT_EQ(run.toActOn, GetParam().findings.size());
 
     EXPECT_EQ(run.table, convert(GetParam().source).table);
 }
@@ -337,6 +344,14 @@ INSTANTIATE_TEST_SUITE_P(
                    joined({article(1), article(2000)}),
                    {},
                    {{Kind::PluEmptyNotConverted, 1}, {Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"several articles above 1980 in a row, each named, the empty ones counted",
+                   joined({article(1), article(1985, "KAWA"), article(1990, "HERBATA"), article(2000),
+                           article(65535, "SOK"), article(2), article(2500, "WINO"), article(1981)}),
+                   {{Kind::PluAbove1980, at(1, "1985", "KAWA")},
+                    {Kind::PluAbove1980, at(2, "1990", "HERBATA")},
+                    {Kind::PluAbove1980, at(4, "65535", "SOK")},
+                    {Kind::PluAbove1980, at(6, "2500", "WINO")}},
+                   {{Kind::PluEmptyNotConverted, 2}, {Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
         ReportCase{"break in the numbering, and every record after it",
                    joined({article(1), article(2), article(4, "SER"), article(5, "MLEKO"), article(6),
                            article(3000, "KAWA")}),
@@ -344,15 +359,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {Kind::PluAfterBreak, at(3, "5", "MLEKO")},
                     {Kind::PluAfterBreak, at(5, "3000", "KAWA")}},
                    {{Kind::PluEmptyNotConverted, 1}, {Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+        ReportCase{"records after a break named at their index when an article above 1980 came first",
+                   joined({article(1), article(1985, "KAWA"), article(2), article(4, "SER"), article(5, "MLEKO")})
+                       + kPartial,
+                   {{Kind::PluAbove1980, at(1, "1985", "KAWA")},
+                    {Kind::PluSequenceBreak, at(3, "4", "SER"), "numer 4 po 2"},
+                    {Kind::PluAfterBreak, at(4, "5", "MLEKO")},
+                    {Kind::PluPartialRecord, partialAt(5), kPartial, "", 4}},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
         ReportCase{"incomplete record at the end",
                    joined({article(1)}) + kPartial,
-                   {{Kind::PluPartialRecord, {1, kNowhere, "", ""}, kPartial, "", 4}},
+                   {{Kind::PluPartialRecord, partialAt(1), kPartial, "", 4}},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
         ReportCase{"incomplete record after a break",
                    joined({article(2), article(3, "SOK")}) + kPartial,
                    {{Kind::PluSequenceBreak, at(0, "2"), "numer 2 po 0"},
                     {Kind::PluAfterBreak, at(1, "3", "SOK")},
-                    {Kind::PluPartialRecord, {2, kNowhere, "", ""}, kPartial, "", 4}},
+                    {Kind::PluPartialRecord, partialAt(2), kPartial, "", 4}},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
         ReportCase{"packaging 21 and 63 written as 0, 20 kept",
                    joined({article(1).byte24(20), article(2).byte24(0x80 | 21), article(3).byte24(63)}),
@@ -366,6 +389,12 @@ INSTANTIATE_TEST_SUITE_P(
                    joined({article(1, "A\tB\nC\rD")}),
                    {{Kind::PluNameControl, at(0, "1", "A B C D"), "A\tB\nC\rD", "A B C D"}},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"a tab, an LF or a CR alone in a name",
+                   joined({article(1, "A\tB"), article(2, "C\nD"), article(3, "E\rF")}),
+                   {{Kind::PluNameControl, at(0, "1", "A B"), "A\tB", "A B"},
+                    {Kind::PluNameControl, at(1, "2", "C D"), "C\nD", "C D"},
+                    {Kind::PluNameControl, at(2, "3", "E F"), "E\rF", "E F"}},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
         ReportCase{"negative price",
                    joined({article(1, "RABAT").price(-500), article(2).price(-7)}),
                    {{Kind::PluNegativePrice, at(0, "1", "RABAT"), "-500", "-5.00"},
