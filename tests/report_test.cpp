@@ -1,6 +1,8 @@
 // The parts of the report that the collision checks rest on: the compact
 // record store, the index that finds equal values among many records, and
-// the trimming of padded names.
+// the trimming of padded names; and what the two report formats show of a
+// finding's place, its records and the file's name.
+#include "case_names.h"
 #include "finding_capture.h"
 #include "report.h"
 #include "streams.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -226,6 +229,288 @@ TEST(TextReport, ShowsEachByteAsItShowsAlone)
         expected += shownSource(std::string_view(&c, 1));
     EXPECT_EQ(shownSource(bytes), expected);
     EXPECT_EQ(shownSource("A\\B\x7F\x1F \xFF~"), "A\\x5CB\\x7F\\x1F \\xFF~");
+}
+
+// ---------------------------------------------------------------------------
+// What the two formats show of a finding's place, of the records it names
+// and of the file's name. The wording the checks below rest on is written
+// once, here: the words before a line number, and the header names of the
+// tab-separated columns read; quotes and escapes are learned from the
+// report itself.
+
+enum class Format { Text, TabSeparated };
+
+std::unique_ptr<report::FindingSink> reportIn(Format format, ByteSink& out)
+{
+    return format == Format::Text ? report::textReport(out) : report::tabSeparatedReport(out);
+}
+
+// The report of one file named `file` that holds `findings`, closed with
+// its counts.
+std::string reportOf(Format format, std::string_view file, const std::vector<report::Finding>& findings)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = reportIn(format, out);
+    sink->beginFile(file);
+    for (const report::Finding& finding : findings)
+        sink->add(finding);
+    sink->endFile();
+    sink->finish();
+    return out.text();
+}
+
+// What the text report writes for `finding` alone: after the file's
+// heading, before its counts.
+std::string textOf(const report::Finding& finding)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
+    sink->beginFile("f");
+    sink->flush();
+    const std::size_t heading = out.text().size();
+    sink->add(finding);
+    sink->flush();
+    return out.text().substr(heading);
+}
+
+// How the text report places a finding by a line of the source.
+std::string linePlace(std::uint64_t line) { return "wiersz " + std::to_string(line); }
+
+// The columns of the tab-separated report read here, by their header names.
+constexpr std::string_view kFileColumn = "plik";
+constexpr std::string_view kLineColumn = "wiersz";
+constexpr std::string_view kOthersColumn = "inne";
+
+using Row = std::map<std::string, std::string>;
+
+std::vector<std::string> fieldsOf(std::string_view line)
+{
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.emplace_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+// The lines of a tab-separated report under its header line, each field
+// under the name the header gives its column.
+std::vector<Row> rowsOf(std::string_view tsv)
+{
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t start = 0; start < tsv.size();) {
+        const std::size_t end = tsv.find('\n', start);
+        lines.push_back(fieldsOf(tsv.substr(start, end - start)));
+        start = end == std::string_view::npos ? tsv.size() : end + 1;
+    }
+    std::vector<Row> rows;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].size(), lines[0].size()) << "line " << i << " of\n" << tsv;
+        Row& row = rows.emplace_back();
+        for (std::size_t column = 0; column < std::min(lines[0].size(), lines[i].size()); ++column)
+            row[lines[0][column]] = lines[i][column];
+    }
+    return rows;
+}
+
+// The one line the tab-separated report writes for `finding`.
+Row rowOf(const report::Finding& finding)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = report::tabSeparatedReport(out);
+    sink->beginFile("f");
+    sink->add(finding);
+    sink->flush();
+    const std::vector<Row> rows = rowsOf(out.text());
+    EXPECT_EQ(rows.size(), 1U) << out.text();
+    return rows.empty() ? Row{} : rows.front();
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+// A kind of finding that names no record, only a line.
+struct LineOnly {
+    Kind kind;
+};
+
+void PrintTo(const LineOnly& l, std::ostream* out) { *out << report::infoOf(l.kind).id; }
+
+class PlacedByLineOnly : public testing::TestWithParam<LineOnly> {};
+
+// Lines that no section reads and data after Ctrl-Z belong to no record:
+// the line they start on is all that places them, in either format.
+TEST_P(PlacedByLineOnly, NamesItsLine)
+{
+    const Kind kind = GetParam().kind;
+    const report::Finding finding{.kind = kind,
+                                  .record = {.line = 7, .number = {}, .name = {}},
+                                  .source = "[Koszyk]",
+                                  .target = {},
+                                  .count = 3};
+    const std::string text = textOf(finding);
+    EXPECT_NE(text.find(linePlace(7)), std::string::npos) << text;
+    EXPECT_NE(text.find(report::infoOf(kind).label), std::string::npos) << text;
+    EXPECT_EQ(rowOf(finding)[std::string(kLineColumn)], "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlacedByLineOnly,
+                         testing::Values(LineOnly{Kind::SkippedLines}, LineOnly{Kind::AfterEndOfFile}),
+                         [](const testing::TestParamInfo<LineOnly>& info) {
+                             return std::string(report::infoOf(info.param.kind).id);
+                         });
+
+// A record that has a number and no name, and the kinds of finding it may
+// have alone and among other records.
+struct Unnamed {
+    const char* what;
+    RecordRef record;
+    Kind alone;
+    Kind collision;
+};
+
+void PrintTo(const Unnamed& u, std::ostream* out) { *out << u.what; }
+
+// An empty name as the text report would quote it: what it writes on both
+// sides of a name, with nothing between.
+std::string emptyQuotedName()
+{
+    const std::string_view name = "NAZWA";
+    const std::string text
+        = textOf({.kind = Kind::NameCut,
+                  .record = {.type = RecordType::Code, .line = 2, .number = "0000000000000017", .name = name},
+                  .source = {},
+                  .target = {}});
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos || at == 0 || at + name.size() >= text.size()) {
+        ADD_FAILURE() << "no name in " << text;
+        return {};
+    }
+    return {text[at - 1], text[at + name.size()]};
+}
+
+class UnnamedRecord : public testing::TestWithParam<Unnamed> {};
+
+// Shown by its place and number, alone and as each record of a collision:
+// no empty quotes where a name would stand, and in the tab-separated
+// column of other records nothing after the number but the next record.
+TEST_P(UnnamedRecord, IsShownWithoutAnEmptyName)
+{
+    const RecordRef& record = GetParam().record;
+    const std::string empty = emptyQuotedName();
+    ASSERT_EQ(empty.size(), 2U);
+
+    const std::string alone = textOf({.kind = GetParam().alone, .record = record, .source = {}, .target = {}});
+    EXPECT_NE(alone.find(record.number), std::string::npos) << alone;
+    EXPECT_EQ(alone.find(empty), std::string::npos) << alone;
+
+    const RecordRef others[] = {record, record};
+    const report::Finding collision{.kind = GetParam().collision,
+                                    .record = record,
+                                    .source = record.number,
+                                    .target = {},
+                                    .count = 3,
+                                    .others = others};
+    const std::string text = textOf(collision);
+    EXPECT_EQ(occurrences(text, record.number), 4U) << text; // the value and each of the three records
+    EXPECT_EQ(text.find(empty), std::string::npos) << text;
+    const std::string listed = rowOf(collision)[std::string(kOthersColumn)];
+    EXPECT_FALSE(listed.ends_with(' ')) << listed;
+    EXPECT_EQ(listed.find(" ;"), std::string::npos) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnnamedRecord,
+    testing::Values(
+        Unnamed{"deposit",
+                {.type = RecordType::Deposit, .line = 9, .number = "02", .name = {}},
+                Kind::ShortLine,
+                Kind::DepositNumberCollision},
+        Unnamed{"article without a name",
+                {.type = RecordType::Article, .record = 3, .byte = 3 * kRecordSize, .number = "1985", .name = {}},
+                Kind::PluAbove1980,
+                Kind::PluNumberCollision}),
+    nameOf<Unnamed>);
+
+// A collision's first record, then its others, each with a `;` in its
+// number or name.
+struct Listed {
+    const char* what;
+    Kind kind;
+    std::vector<RecordRef> records;
+};
+
+void PrintTo(const Listed& l, std::ostream* out) { *out << l.what; }
+
+class OtherRecordsColumn : public testing::TestWithParam<Listed> {};
+
+// The other records of a collision share one column, parted by `;`: one
+// inside a number or name is escaped, so that the column splits into as
+// many records as there are.
+TEST_P(OtherRecordsColumn, SplitsIntoItsRecords)
+{
+    const std::vector<RecordRef>& records = GetParam().records;
+    const std::span<const RecordRef> others(records.begin() + 1, records.end());
+    const std::string listed = rowOf({.kind = GetParam().kind,
+                                      .record = records.front(),
+                                      .source = records.front().name,
+                                      .target = {},
+                                      .count = records.size(),
+                                      .others = others})[std::string(kOthersColumn)];
+    EXPECT_EQ(occurrences(listed, ";"), others.size() - 1) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OtherRecordsColumn,
+    testing::Values(
+        Listed{"codes placed by their lines",
+               Kind::CodeNameCollision,
+               {{.type = RecordType::Code, .line = 2, .number = "0000000000000017", .name = "Sok;jabłko"},
+                {.type = RecordType::Code, .line = 5, .number = "00000000000;0018", .name = "Sok;jabłko"},
+                {.type = RecordType::Code, .line = 8, .number = "0000000000000019", .name = "Sok;jabłko"}}},
+        Listed{
+            "articles placed by their records",
+            Kind::PluNameCollision,
+            {{.type = RecordType::Article, .record = 0, .byte = 0, .number = "1", .name = "SOK;1L"},
+             {.type = RecordType::Article, .record = 4, .byte = 4 * kRecordSize, .number = "5", .name = "SOK;1L"},
+             {.type = RecordType::Article,
+              .record = 6,
+              .byte = 6 * kRecordSize,
+              .number = "7",
+              .name = "SOK;1L"}}}),
+    nameOf<Listed>);
+
+// A backslash in a file name (a Windows path) is escaped as in any value,
+// in the file's heading and its summary, and in the file column of every
+// tab-separated line.
+TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
+{
+    const std::string name = "C:\\dane\\PLU.000";
+    const std::string backslash = shownSource("\\");
+    ASSERT_NE(backslash, "\\");
+    const std::string shown = "C:" + backslash + "dane" + backslash + "PLU.000";
+    const std::vector<report::Finding> findings{
+        {.kind = Kind::PluPartialRecord,
+         .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
+         .source = "\x01",
+         .target = {},
+         .count = 1}};
+
+    const std::string text = reportOf(Format::Text, name, findings);
+    EXPECT_EQ(text.find(name), std::string::npos) << text;
+    EXPECT_EQ(occurrences(text, shown), 2U) << text;
+
+    const std::vector<Row> rows = rowsOf(reportOf(Format::TabSeparated, name, findings));
+    EXPECT_EQ(rows.size(), 2U); // the finding and its kind's count
+    for (const Row& row : rows)
+        EXPECT_EQ(row.at(std::string(kFileColumn)), shown);
 }
 
 } // namespace
