@@ -15,10 +15,11 @@
 # - window start-up until the main window is mapped, beside a bare Qt window;
 # - Google Benchmark micro-benchmarks of the inner loops.
 #
-# Installs what it needs, builds in build-bench/ (Release, -O2), and
-# generates its inputs once into bench/data/ (git-ignored; delete the folder
-# to make them anew). Absolute times drift on a shared machine; the ratios,
-# taken in the same run, are the figures that count.
+# Installs what it needs, builds in build-bench/ (Release, -O2, hardened as
+# the package's programs are: CONVERTERS_HARDENING), and generates its
+# inputs once into bench/data/ (git-ignored; delete the folder to make them
+# anew). Absolute times drift on a shared machine; the ratios, taken in the
+# same run, are the figures that count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,8 +33,10 @@ install_missing() {
 }
 
 build_all() {
+    # What ships is timed: the programs with the hardening flags of the
+    # package and the release. The tests are not timed, so not built.
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DCONVERTERS_BUILD_BENCH=ON >/dev/null
+        -DCONVERTERS_HARDENING=ON -DCONVERTERS_BUILD_BENCH=ON -DCONVERTERS_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j2
 }
 
