@@ -799,6 +799,8 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
         {{"sprawdz", "plu", "czysty.000"}, 0},
         {{"sprawdz", "plu", "straty.000"}, 4},
         {{"sprawdz", "plu", "przerwany.000"}, 4},
+        {{"sprawdz", "plu", "puste_powyzej_1980.000"}, 0},
+        {{"sprawdz", "plu", "niepelny.000"}, 4},
         {{"sprawdz", "plu", "brak.000"}, 1},
         {{"sprawdz", "ctx", "czysty.ctx"}, 0},
         {{"sprawdz", "ctx", "straty.ctx"}, 4},
@@ -811,6 +813,8 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
     writeFile(folder.file("czysty.000"), records({1, 2}));
     writeFile(folder.file("straty.000"), pluRecord(1) + pluRecord(1985, "KAWA"));
     writeFile(folder.file("przerwany.000"), records({1, 3}));
+    writeFile(folder.file("puste_powyzej_1980.000"), records({1, 2000})); // holds nothing but its number
+    writeFile(folder.file("niepelny.000"), records({1}) + "abc");
     writeFile(folder.file("czysty.ctx"), "[Kaucje]\r\n");
     writeFile(folder.file("straty.ctx"), "[Kaucje]\r\n01,\r\n");
     const std::vector<std::string> entries = folder.entries();
