@@ -20,8 +20,8 @@ protected:
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || event->spontaneous()
             || !watched->isWindowType())
             return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Alt || key == Qt::Key_Meta;
+        const auto* key = dynamic_cast<const QKeyEvent*>(event);
+        return key && (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta);
     }
 };
 
