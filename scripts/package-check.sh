@@ -51,13 +51,15 @@ echo "built $deb"
 
 echo "== lintian"
 # Info tags are shown but pass, except its hardening tags (hardening-no-*):
-# the programs are built hardened. "Running with root privileges" is
-# lintian's own remark when CI runs it as root.
+# the programs are built hardened. The package's overrides are shown too
+# ("O:"; packaging/linux/register-converters.lintian-overrides says why
+# each is there). "Running with root privileges" is lintian's own remark
+# when CI runs it as root.
 lintian_status=0
-lintian_output=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || lintian_status=$?
+lintian_output=$(lintian --fail-on error,warning --display-info --show-overrides "$deb" 2>&1) || lintian_status=$?
 grep -v 'running with root privileges' <<<"$lintian_output" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in $deb"
-! grep -q ' hardening-' <<<"$lintian_output" || fail "lintian finds programs in $deb built without hardening"
+! grep -q '^[EWIP]: [^ ]*: hardening-' <<<"$lintian_output" || fail "lintian finds programs in $deb built without hardening"
 
 echo "== installing it"
 trap 'DEBIAN_FRONTEND=noninteractive $sudo dpkg --purge $package >/dev/null || true' EXIT
