@@ -89,11 +89,30 @@ int runModal(QDialog& dialog)
 
 void setModalHook(ModalHook hook) { hookStore() = std::move(hook); }
 
+namespace {
+
+// The window a box belongs to: the one the user is working in, or, just
+// after a file dialog closed and before the main window is active again,
+// that main window. A box with no owner is no transient of it, and when it
+// closes the window manager hands the focus to no window: a screen reader
+// then hears nothing of what the command left in the labels.
+QWidget* ownerOfBoxes()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
 // Boxes belong to the window the user is working in, as the platform's own do.
 // Plain text: file names in messages may hold anything, '<' included.
 void showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, ownerOfBoxes());
     box.setTextFormat(Qt::PlainText);
     execModal(box);
 }
@@ -101,7 +120,7 @@ void showMessage(const QString& text)
 bool askToGoOnAfterFailure(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok | QMessageBox::Cancel,
-                    QApplication::activeWindow());
+                    ownerOfBoxes());
     box.setTextFormat(Qt::PlainText);
     // Told apart from the plain message box by more than its wording: a
     // screen reader says "Błąd" for the box and for its icon.
