@@ -473,8 +473,10 @@ void SafeOutputFile::write(const char* data, std::size_t size)
     }
 }
 
-void SafeOutputFile::commit()
+void SafeOutputFile::finishWriting()
 {
+    if (finished_)
+        return;
     const bool replacing = !temporaryPath_.empty(); // a device or stream is written in place
     // The data must be on disk before the rename makes it the target, or a
     // power cut could leave an empty file where the old table was.
@@ -484,6 +486,13 @@ void SafeOutputFile::commit()
     fd_ = -1;
     if (closeOnce(targetPath_, fd) != 0)
         fail(errno, FileOperation::Close, targetPath_);
+    finished_ = true;
+}
+
+void SafeOutputFile::commit()
+{
+    finishWriting();
+    const bool replacing = !temporaryPath_.empty();
     if (replacing) {
         if (checkedCall(Call::Rename, targetPath_, finalPath_,
                         [&] { return ::rename(temporaryPath_.c_str(), finalPath_.c_str()); })

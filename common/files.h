@@ -58,7 +58,12 @@ public:
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
 
     void write(const char* data, std::size_t size) override;
-    // Flushes to disk, closes and moves the temporary file over the target.
+    // Flushes the file to disk and closes it: all but putting it in place, so
+    // that what commit() still does loses no byte of it. A device or a
+    // stream, written in place, is only closed.
+    void finishWriting();
+    // finishWriting() where that is not done yet, then moves the temporary
+    // file over the target.
     void commit();
 
 private:
@@ -74,6 +79,7 @@ private:
     std::string temporaryPath_;
     int fd_ = -1;
     int folderFd_ = -1; // the target's folder, flushed after the rename
+    bool finished_ = false;
     bool committed_ = false;
 };
 

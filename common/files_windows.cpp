@@ -717,8 +717,10 @@ void SafeOutputFile::write(const char* data, std::size_t size)
     }
 }
 
-void SafeOutputFile::commit()
+void SafeOutputFile::finishWriting()
 {
+    if (finished_)
+        return;
     const bool replacing = !temporaryPath_.empty(); // a device is written in place
     HANDLE handle = handleOf(fd_);
     if (replacing) {
@@ -731,7 +733,13 @@ void SafeOutputFile::commit()
     fd_ = -1;
     if (!closeHandle(handle, targetPath_))
         failWithLastError(FileOperation::Close, targetPath_);
-    if (replacing) {
+    finished_ = true;
+}
+
+void SafeOutputFile::commit()
+{
+    finishWriting();
+    if (!temporaryPath_.empty()) {
         const std::wstring temporary = systemPath(temporaryPath_, targetPath_, FileOperation::Replace);
         const std::wstring target = systemPath(finalPath_, targetPath_, FileOperation::Replace);
         const Placement placement = putInPlace(temporary, target, targetPath_);

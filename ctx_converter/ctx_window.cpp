@@ -2,6 +2,8 @@
 
 #include "section_file.h"
 
+#include <utility>
+
 namespace ctx {
 
 namespace {
@@ -73,6 +75,11 @@ void MainWindowLogic::MenuItem4Click()
 // Closing the main window ends the program; the close is never refused.
 void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
 
-void MainWindowLogic::ConvertSectionFile() { convertSectionFile(SourceFileName, TargetFileName); }
+void MainWindowLogic::ConvertSectionFile()
+{
+    std::string target = targetNameFor(SourceFileName);
+    convertSectionFile(SourceFileName, target);
+    TargetFileName = std::move(target);
+}
 
 } // namespace ctx

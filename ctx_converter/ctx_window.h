@@ -49,8 +49,8 @@ public:
     void FormClose();
 
     // Converts SourceFileName (set) and sets TargetFileName to the file
-    // written. A source that cannot be opened leaves TargetFileName as it
-    // was. Throws IoError.
+    // written. A conversion that fails leaves TargetFileName as it was.
+    // Throws IoError.
     void ConvertSectionFile();
 
 private:

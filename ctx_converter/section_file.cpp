@@ -1114,17 +1114,13 @@ ConversionSummary convertSections(ByteSource& source, ByteSink& target, report::
     return summary;
 }
 
-ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName,
-                                     report::FindingSink* findings)
+ConversionSummary convertSectionFile(const std::string& sourcePath, const std::string& targetPath,
+                                     conversion_run::Report* report)
 {
     InputFile source(sourcePath);
-    targetFileName = targetNameFor(sourcePath);
-    SafeOutputFile target(targetFileName, source);
-    const ConversionSummary summary = convertSections(source, target, findings);
-    source.close();
-    if (findings)
-        findings->flush(); // a report that cannot be written keeps the old target
-    target.commit();
+    SafeOutputFile target(targetPath, source);
+    const ConversionSummary summary = convertSections(source, target, conversion_run::findingsOf(report));
+    conversion_run::finishRun(source, &target, report);
     return summary;
 }
 

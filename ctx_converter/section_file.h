@@ -9,6 +9,7 @@
 #pragma once
 
 #include "report.h"
+#include "conversion_run.h"
 #include "streams.h"
 
 #include <cstdint>
@@ -45,11 +46,11 @@ std::string targetNameFor(const std::string& sourceName, PathStyle style = kNati
 // the same either way.
 ConversionSummary convertSections(ByteSource& source, ByteSink& target, report::FindingSink* findings = nullptr);
 
-// Opens the source, then sets targetFileName = targetNameFor(sourcePath) (so a
-// source that cannot be opened leaves targetFileName as it was), then writes
-// that file; an existing file of that name is replaced only once the whole
-// target was written. Throws IoError.
-ConversionSummary convertSectionFile(const std::string& sourcePath, std::string& targetFileName,
-                                     report::FindingSink* findings = nullptr);
+// The same from the file `sourcePath` into the file `targetPath`, which the
+// caller has named with targetNameFor(sourcePath); an existing file of that
+// name is replaced only once the whole target was written, and given
+// `report`, every byte of the report about it too. Throws IoError.
+ConversionSummary convertSectionFile(const std::string& sourcePath, const std::string& targetPath,
+                                     conversion_run::Report* report = nullptr);
 
 } // namespace ctx

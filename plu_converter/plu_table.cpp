@@ -605,15 +605,12 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
 }
 
 ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
-                                 const SequenceNotice& notice, report::FindingSink* findings)
+                                 const SequenceNotice& notice, conversion_run::Report* report)
 {
     InputFile source(sourcePath);
     SafeOutputFile target(targetPath, source);
-    const ConversionSummary summary = convertPluTable(source, target, notice, findings);
-    source.close();
-    if (findings)
-        findings->flush(); // a report that cannot be written keeps the old target
-    target.commit();
+    const ConversionSummary summary = convertPluTable(source, target, notice, conversion_run::findingsOf(report));
+    conversion_run::finishRun(source, &target, report);
     return summary;
 }
 

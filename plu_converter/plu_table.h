@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report.h"
+#include "conversion_run.h"
 #include "streams.h"
 
 #include <cstdint>
@@ -48,8 +49,9 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
                                   report::FindingSink* findings = nullptr);
 
 // The same from the file `sourcePath` into the file `targetPath`, which is
-// replaced only when the whole table was written. Throws IoError.
+// replaced only when the whole table was written, and given `report`, every
+// byte of the report about it too. Throws IoError.
 ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
-                                 const SequenceNotice& notice, report::FindingSink* findings = nullptr);
+                                 const SequenceNotice& notice, conversion_run::Report* report = nullptr);
 
 } // namespace plu

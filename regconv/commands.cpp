@@ -1,18 +1,18 @@
 #include "commands.h"
 
+#include "conversion_run.h"
 #include "files.h"
 #include "outcome.h"
 #include "plu_table.h"
-#include "report.h"
 #include "report_file.h"
 #include "section_file.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace regconv {
 
@@ -52,38 +52,42 @@ void requireSectionSource(const std::string& source)
                          " plik o nazwie \"-\" to ./-"};
 }
 
-int convertSectionFile(const std::string& source, Console& summaryStream, report::FindingSink* findings)
-{
-    requireSectionSource(source);
-    if (findings)
-        findings->beginFile(source);
-    std::string targetFileName;
-    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, targetFileName, findings);
-    if (findings)
-        findings->endFile();
-    summaryStream.print("Plik zapisano jako:    " + targetFileName + " (grup: " + std::to_string(summary.groups)
-                        + ", kodów: " + std::to_string(summary.codes)
-                        + ", kaucji: " + std::to_string(summary.deposits) + ")\n");
-    return kConverted;
-}
+// The section files of one ctx command, converted in turn.
+struct SectionRun {
+    Console& summaryStream;
+    ReportFile* report;
+    std::vector<std::string> targetsInPlace;
+
+    int convert(const std::string& source, const std::string& target, bool last)
+    {
+        requireSectionSource(source);
+        if (report)
+            report->beginSource(source, last);
+        const ctx::ConversionSummary summary = ctx::convertSectionFile(source, target, report);
+        targetsInPlace.push_back(target);
+        summaryStream.print("Plik zapisano jako:    " + target + " (grup: " + std::to_string(summary.groups)
+                            + ", kodów: " + std::to_string(summary.codes)
+                            + ", kaucji: " + std::to_string(summary.deposits) + ")\n");
+        return kConverted;
+    }
+};
 
 // One source checked: converted into nothing, with the report.
-int checkSource(std::string_view kind, const std::string& argument, report::FindingSink& findings)
+int checkSource(std::string_view kind, const std::string& argument, ReportFile& report, bool last)
 {
     requireFileName(argument, "sprawdz");
     const std::string name = fileNameFor(argument, kStandardInputName);
-    const std::uint64_t before = findings.toActOn();
-    findings.beginFile(argument);
+    const std::uint64_t before = report.findings().toActOn();
+    report.beginSource(argument, last);
     InputFile source(name);
     NullSink target;
     if (kind == "plu")
-        plu::convertPluTable(source, target, {}, &findings);
+        plu::convertPluTable(source, target, {}, &report.findings());
     else
-        ctx::convertSections(source, target, &findings);
-    findings.endFile();
-    source.close();
+        ctx::convertSections(source, target, &report.findings());
+    conversion_run::finishRun(source, nullptr, &report);
     // A broken numbering is one of the findings to act on, as is any loss.
-    return findings.toActOn() > before ? kWouldLose : kConverted;
+    return report.findings().toActOn() > before ? kWouldLose : kConverted;
 }
 
 } // namespace
@@ -104,20 +108,16 @@ int runPlu(Terminal& terminal, const Options& options, const Arguments& argument
         = tableOnStandardOutput || reportsToStandardOutput(options) ? terminal.errors : terminal.output;
 
     std::optional<ReportFile> reportFile;
-    report::FindingSink* findings = nullptr;
     if (options.report) {
-        reportFile.emplace(options, terminal.output);
-        findings = &reportFile->findings();
-        findings->beginFile(arguments[0]);
+        reportFile.emplace(*options.report, options.tabSeparated, terminal.output);
+        reportFile->beginSource(arguments[0], true);
     }
     Console& errors = terminal.errors;
     const plu::ConversionSummary summary = plu::convertPluFile(
         source, target, [&errors](std::string_view message) { errors.print(std::string(message) + "\n"); },
-        findings);
-    if (reportFile) {
-        findings->endFile();
-        reportFile->commit();
-    }
+        reportFile ? &*reportFile : nullptr);
+    if (reportFile)
+        reportFile->commit({arguments[1]});
     summaryStream.print("Zapisano artykułów: " + std::to_string(summary.articlesWritten)
                         + ", pominięto rekordów: " + std::to_string(summary.recordsSkipped) + "\n");
     if (!summary.stoppedOutOfSequence)
@@ -136,24 +136,27 @@ int runCtx(Terminal& terminal, const Options& options, const Arguments& sources)
 {
     if (sources.empty())
         throw UsageError{"regconv ctx: brak pliku źródłowego"};
+    std::vector<std::string> targets;
     for (const std::string& source : sources) {
+        targets.push_back(ctx::targetNameFor(source));
         refuseReportNamed(options, source, "plikiem źródłowym");
-        refuseReportNamed(options, ctx::targetNameFor(source), "plikiem docelowym");
+        refuseReportNamed(options, targets.back(), "plikiem docelowym");
     }
-    Console& summaryStream = reportsToStandardOutput(options) ? terminal.errors : terminal.output;
     std::optional<ReportFile> reportFile;
     if (options.report)
-        reportFile.emplace(options, terminal.output);
-    report::FindingSink* findings = reportFile ? &reportFile->findings() : nullptr;
+        reportFile.emplace(*options.report, options.tabSeparated, terminal.output);
+    SectionRun run{.summaryStream = reportsToStandardOutput(options) ? terminal.errors : terminal.output,
+                   .report = reportFile ? &*reportFile : nullptr,
+                   .targetsInPlace = {}};
 
     int status = kConverted;
-    for (const std::string& source : sources)
+    for (std::size_t i = 0; i < sources.size(); ++i)
         status = worse(status, reported(terminal.errors, [&] {
-                           return convertSectionFile(source, summaryStream, findings);
+                           return run.convert(sources[i], targets[i], i + 1 == sources.size());
                        }));
     if (reportFile)
         status = worse(status, reported(terminal.errors, [&] {
-                           reportFile->commit();
+                           reportFile->commit(run.targetsInPlace);
                            return kConverted;
                        }));
     return status;
@@ -172,14 +175,13 @@ int runCheck(Terminal& terminal, const Options& options, const Arguments& words)
     if (std::count(words.begin() + 1, words.end(), std::string(kStandardStream)) > 1)
         throw UsageError{"regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"};
 
-    ConsoleSink console(terminal.output);
-    const std::unique_ptr<report::FindingSink> findings
-        = options.tabSeparated ? report::tabSeparatedReport(console) : report::textReport(console);
+    ReportFile report(std::string(kStandardStream), options.tabSeparated, terminal.output);
     int status = kConverted;
     for (auto source = words.begin() + 1; source != words.end(); ++source)
-        status
-            = worse(status, reported(terminal.errors, [&] { return checkSource(words[0], *source, *findings); }));
-    findings->finish();
+        status = worse(status, reported(terminal.errors, [&] {
+                           return checkSource(words[0], *source, report, source + 1 == words.end());
+                       }));
+    report.commit({});
     return status;
 }
 

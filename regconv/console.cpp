@@ -11,8 +11,7 @@ namespace regconv {
 
 void Console::print(std::string_view text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
+    keepError(std::fwrite(text.data(), 1, text.size(), file_) != text.size());
 }
 
 // Windows' standard output is in text mode: it is put in binary mode before
@@ -21,8 +20,7 @@ void Console::printBytes(std::string_view bytes)
 {
 #ifdef _WIN32
     if (!binary_) {
-        if (std::fflush(file_) != 0 && error_ == 0)
-            error_ = errno != 0 ? errno : EIO;
+        keepError(std::fflush(file_) != 0);
         (void)_setmode(_fileno(file_), _O_BINARY); // -1: no stream to set, and nothing to translate
         binary_ = true;
     }
@@ -30,12 +28,17 @@ void Console::printBytes(std::string_view bytes)
     print(bytes);
 }
 
+// The first error is the one reported: later ones often only follow from it.
+void Console::keepError(bool failed)
+{
+    if (failed && error_ == 0)
+        error_ = errno != 0 ? errno : EIO;
+}
+
 int Console::close()
 {
-    if (std::fflush(file_) != 0 && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
-    if (std::fclose(file_) != 0 && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
+    keepError(std::fflush(file_) != 0);
+    keepError(std::fclose(file_) != 0);
     return error_;
 }
 

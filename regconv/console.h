@@ -28,6 +28,8 @@ public:
     int close();
 
 private:
+    void keepError(bool failed);
+
     std::FILE* file_;
     int error_ = 0;
     [[maybe_unused]] bool binary_ = false; // Windows: the stream is in binary mode

@@ -5,41 +5,109 @@
 
 namespace regconv {
 
-void ReportFileSink::write(const char* data, std::size_t size)
+namespace {
+
+// What has happened to the targets when the report fails after them.
+std::string targetsInPlaceSentence(const std::vector<std::string>& targets)
+{
+    if (targets.size() == 1)
+        return "nowy plik docelowy jest już zapisany: \"" + targets.front() + "\"";
+    return "nowe pliki docelowe (" + std::to_string(targets.size()) + ") są już zapisane";
+}
+
+// The report's failure once new targets are in place: the old ones are
+// gone whatever becomes of the report, and the message says so.
+class FailureAfterTargets final : public IoError {
+public:
+    FailureAfterTargets(const IoError& error, const std::vector<std::string>& targets)
+        : IoError(error)
+        , message_(std::string(error.what()) + "; " + targetsInPlaceSentence(targets))
+    {
+    }
+
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+} // namespace
+
+template <typename Step>
+void ReportFileSink::guarded(Step step)
 {
     if (failure_)
         std::rethrow_exception(failure_);
     try {
-        file_.write(data, size);
+        step();
     } catch (const IoError&) {
         failure_ = std::current_exception();
         throw;
     }
 }
 
-void ReportFileSink::commit()
+void ReportFileSink::write(const char* data, std::size_t size)
 {
-    if (failure_)
-        std::rethrow_exception(failure_);
-    file_.commit();
+    guarded([&] { file_.write(data, size); });
 }
 
-ReportFile::ReportFile(const Options& options, Console& output)
+void ReportFileSink::finishWriting()
+{
+    guarded([&] { file_.finishWriting(); });
+}
+
+void ReportFileSink::commit()
+{
+    guarded([&] { file_.commit(); });
+}
+
+ReportFile::ReportFile(const std::string& name, bool tabSeparated, Console& output)
     : console_(output)
 {
     ByteSink* sink = &console_;
-    if (*options.report != kStandardStream) {
-        file_.emplace(*options.report);
+    if (name != kStandardStream) {
+        file_.emplace(name);
         sink = &*file_;
     }
-    findings_ = options.tabSeparated ? report::tabSeparatedReport(*sink) : report::textReport(*sink);
+    findings_ = tabSeparated ? report::tabSeparatedReport(*sink) : report::textReport(*sink);
 }
 
-void ReportFile::commit()
+void ReportFile::beginSource(const std::string& name, bool last)
+{
+    lastSource_ = last;
+    findings_->beginFile(name);
+}
+
+void ReportFile::endSource()
+{
+    findings_->endFile();
+    if (lastSource_)
+        writeEnd();
+    else
+        findings_->flush();
+}
+
+// The totals, and the file on disk.
+void ReportFile::writeEnd()
 {
     findings_->finish();
     if (file_)
-        file_->commit();
+        file_->finishWriting();
+    ended_ = true;
+}
+
+void ReportFile::commit(const std::vector<std::string>& targetsInPlace)
+{
+    try {
+        if (!ended_)
+            writeEnd();
+        if (file_)
+            file_->commit();
+    } catch (const IoError& error) {
+        if (targetsInPlace.empty())
+            throw;
+        throw FailureAfterTargets(error, targetsInPlace);
+    }
 }
 
 bool reportsToStandardOutput(const Options& options)

@@ -1,8 +1,10 @@
 // The report of a conversion (--raport): a file written like a target,
-// whole or not at all, or standard output for "-".
+// whole or not at all, or standard output for "-"; and the report of a
+// check, always on standard output.
 #pragma once
 
 #include "console.h"
+#include "conversion_run.h"
 #include "dispatch.h"
 #include "files.h"
 #include "report.h"
@@ -12,11 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace regconv {
 
-// The report file, which once a write failed fails every later one with the
-// same error: what was lost with the failed write must not leave a gap in a
+// The report file, which once a step failed fails every later one with the
+// same error: what was lost with a failed write must not leave a gap in a
 // report that later writes would make look whole.
 class ReportFileSink final : public ByteSink {
 public:
@@ -26,26 +29,47 @@ public:
     }
 
     void write(const char* data, std::size_t size) override;
+    void finishWriting();
     void commit();
 
 private:
+    template <typename Step>
+    void guarded(Step step);
+
     SafeOutputFile file_;
     std::exception_ptr failure_;
 };
 
-class ReportFile {
+// One report over the sources of a run, each between beginSource() and
+// endSource(). Every byte of it, the closing counts of a source and, after
+// the last one, the totals, is written out before that source's target is
+// put in place; the file itself is put in place by commit(), after the last
+// source.
+class ReportFile final : public conversion_run::Report {
 public:
-    // `options.report` names the report.
-    ReportFile(const Options& options, Console& output);
+    // The report named `name` ("-": standard output), as text or
+    // tab-separated.
+    ReportFile(const std::string& name, bool tabSeparated, Console& output);
 
-    report::FindingSink& findings() { return *findings_; }
+    report::FindingSink& findings() override { return *findings_; }
 
-    void commit();
+    // The next source, under `name` in the report; `last`: no other follows.
+    void beginSource(const std::string& name, bool last);
+    void endSource() override;
+
+    // Puts the report in place, writing its end first where the last source
+    // did not get that far. `targetsInPlace`: the new targets this run has
+    // already committed; a failure here says that they are in place.
+    void commit(const std::vector<std::string>& targetsInPlace);
 
 private:
+    void writeEnd();
+
     ConsoleSink console_;
     std::optional<ReportFileSink> file_;
     std::unique_ptr<report::FindingSink> findings_;
+    bool lastSource_ = false;
+    bool ended_ = false;
 };
 
 // Whether the report goes where standard output goes.

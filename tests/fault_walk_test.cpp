@@ -76,9 +76,8 @@ void runPlu(const std::string& source, const std::string& target) { plu::convert
 
 void runSections(const std::string& source, const std::string& target)
 {
-    std::string targetFileName;
-    ctx::convertSectionFile(source, targetFileName);
-    EXPECT_EQ(targetFileName, target);
+    EXPECT_EQ(ctx::targetNameFor(source), target);
+    ctx::convertSectionFile(source, target);
 }
 
 struct Conversion {

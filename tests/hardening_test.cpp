@@ -74,11 +74,12 @@ IoError errorOf(const std::function<void()>& call)
     return {0, FileOperation::Open, ""};
 }
 
+// Converts `source` into the target named after it; returns that name.
 std::string convertSections(const std::string& source)
 {
-    std::string targetFileName;
-    ctx::convertSectionFile(source, targetFileName);
-    return targetFileName;
+    std::string target = ctx::targetNameFor(source);
+    ctx::convertSectionFile(source, target);
+    return target;
 }
 
 // --- Devices, folders and read-only places --------------------------------
@@ -98,7 +99,7 @@ TEST(RealSystem, SectionTargetLinkedToAFullDeviceReportsNoSpace)
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST(RealSystem, FolderOrMissingFolderAsSectionSourceIsAnErrorAndKeepsTheName)
+TEST(RealSystem, FolderOrMissingFolderAsSectionSourceIsAnErrorAndMakesNoFile)
 {
     ScratchFolder folder;
     fs::create_directory(folder.file("dir.ctx"));
@@ -108,11 +109,9 @@ TEST(RealSystem, FolderOrMissingFolderAsSectionSourceIsAnErrorAndKeepsTheName)
     };
     for (const Case& c : {Case{folder.file("dir.ctx"), EISDIR}, Case{folder.file("brak/sklep.ctx"), ENOENT}}) {
         SCOPED_TRACE(c.source);
-        std::string targetFileName = "earlier.ctx";
-        const IoError error = errorOf([&] { ctx::convertSectionFile(c.source, targetFileName); });
+        const IoError error = errorOf([&] { convertSections(c.source); });
         EXPECT_EQ(error.errorNumber(), c.error);
         EXPECT_EQ(error.fileName(), c.source);
-        EXPECT_EQ(targetFileName, "earlier.ctx");
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"dir.ctx"});
 }
@@ -360,8 +359,7 @@ TEST(LongNames, SectionTargetNameThatOutgrowsTheLimitIsRefused)
     writeFile(folder.file(outgrows), kSectionSource);
 
     EXPECT_EQ(convertSections(folder.file(fits)), folder.file(std::string(limit - 8, 's') + "_K63.ctx"));
-    std::string targetFileName;
-    const IoError error = errorOf([&] { ctx::convertSectionFile(folder.file(outgrows), targetFileName); });
+    const IoError error = errorOf([&] { convertSections(folder.file(outgrows)); });
     EXPECT_EQ(error.errorNumber(), ENAMETOOLONG);
     EXPECT_EQ(error.fileName(), folder.file(std::string(limit - 4, 't') + "_K63.ctx"));
     EXPECT_EQ(folder.entries().size(), 3u);

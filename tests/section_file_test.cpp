@@ -822,7 +822,6 @@ protected:
     ScratchFolder folder;
     std::string source = folder.file("sklep.ctx");
     std::string target = folder.file("sklep_K63.ctx");
-    std::string targetFileName = "previous";
 
     void SetUp() override { writeFile(source, readFile(CTX_FIXTURES "/sklep.ctx")); }
     void TearDown() override { file_faults::setHook(nullptr); }
@@ -830,7 +829,7 @@ protected:
     int convertExpectingError(const std::string& from)
     {
         try {
-            ctx::convertSectionFile(from, targetFileName);
+            ctx::convertSectionFile(from, ctx::targetNameFor(from));
         } catch (const IoError& error) {
             EXPECT_NE(std::string(error.what()).find("\"" + error.fileName() + "\""), std::string::npos);
             return error.errorNumber();
@@ -842,8 +841,8 @@ protected:
 
 TEST_F(SectionFile, RealisticFileGivesTheHandWrittenTarget)
 {
-    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, targetFileName);
-    EXPECT_EQ(targetFileName, target);
+    EXPECT_EQ(ctx::targetNameFor(source), target);
+    const ctx::ConversionSummary summary = ctx::convertSectionFile(source, target);
     EXPECT_EQ(readFile(target), readFile(CTX_FIXTURES "/sklep_K63.ctx"));
     EXPECT_EQ(summary.groups, 3u);
     EXPECT_EQ(summary.codes, 4u);
@@ -854,11 +853,11 @@ TEST_F(SectionFile, RealisticFileGivesTheHandWrittenTarget)
 TEST_F(SectionFile, ExistingTargetIsReplacedWhole)
 {
     writeFile(target, std::string(5000, 'x'));
-    ctx::convertSectionFile(source, targetFileName);
+    ctx::convertSectionFile(source, target);
     EXPECT_EQ(readFile(target), readFile(CTX_FIXTURES "/sklep_K63.ctx"));
 }
 
-TEST_F(SectionFile, SourceThatCannotBeOpenedLeavesTheNameAndMakesNoFile)
+TEST_F(SectionFile, SourceThatCannotBeOpenedMakesNoFile)
 {
     fs::create_directory(folder.file("folder.ctx"));
     struct Case {
@@ -869,7 +868,6 @@ TEST_F(SectionFile, SourceThatCannotBeOpenedLeavesTheNameAndMakesNoFile)
                           Case{folder.file("brak/sklep.ctx"), ENOENT}, Case{"", ENOENT}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(convertExpectingError(c.path), c.error);
-        EXPECT_EQ(targetFileName, "previous");
     }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"folder.ctx", "sklep.ctx"}));
 }
@@ -879,7 +877,6 @@ TEST_F(SectionFile, DerivedNameThatIsTheSourceIsRefusedBeforeAnythingIsWritten)
     const std::string original = readFile(source);
     fs::create_symlink("sklep.ctx", target);
     EXPECT_EQ(convertExpectingError(source), EACCES);
-    EXPECT_EQ(targetFileName, target);
     fs::remove(target);
     fs::create_hard_link(source, target);
     EXPECT_EQ(convertExpectingError(source), EACCES);
@@ -896,13 +893,12 @@ TEST_F(SectionFile, TargetThatCannotBeCreatedIsNamedAndLeavesNothing)
             return call == file_faults::Call::Create ? error : 0;
         });
         try {
-            ctx::convertSectionFile(source, targetFileName);
+            ctx::convertSectionFile(source, target);
             ADD_FAILURE() << "no IoError";
         } catch (const IoError& caught) {
             EXPECT_EQ(caught.errorNumber(), error);
             EXPECT_EQ(caught.fileName(), target);
         }
-        EXPECT_EQ(targetFileName, target);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sklep.ctx"}));
     }
 }
