@@ -30,9 +30,9 @@
 #
 # Installs what is missing. From an empty build-lint/, 4.7 minutes on two
 # cores with little else running (7.7 minutes of processor time); 14 minutes
-# while other builds shared the cores. The Windows part adds 17 translation
-# units: 4.4 minutes of processor time on the two cores, and took 12 minutes
-# while other builds shared them.
+# while other builds shared the cores. The Windows part adds 18 translation
+# units: 3.5 to 4.4 minutes of processor time over the two cores, which took
+# 8.5 to 12 minutes while other builds shared them.
 #   scripts/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
