@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -273,6 +274,45 @@ TEST(ReportFileAfterSeveralTargets, SaysHowManyNewTargetsAreInPlace)
     EXPECT_NE(outcome.errors.find("; nowe pliki docelowe (2) są już zapisane\n"), std::string::npos)
         << outcome.errors;
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx"}));
+}
+
+// A report may not take the place of the source or of the target, by any
+// name that reaches them; on Windows that is also a name in other letters.
+TEST(ReportFileName, ThatReachesTheSourceOrTheTargetIsRefused)
+{
+    ScratchFolder folder;
+    const std::string source = folder.file("PLU.000");
+    const std::string target = folder.file("R7.txt");
+    writeFile(source, kConversions[0].source);
+    std::filesystem::create_directory(pathOf(folder.file("sub")));
+    std::filesystem::create_hard_link(pathOf(source), pathOf(folder.file("sub/hard.000")));
+#ifdef _WIN32
+    constexpr bool kLetterCaseCounts = false;
+#else
+    constexpr bool kLetterCaseCounts = true;
+#endif
+    struct Case {
+        const char* report;
+        const char* refusal; // empty: the report is written
+    };
+    const Case cases[] = {
+        {"sub/hard.000", "raport nie może być plikiem źródłowym"},  // a hard link to the source
+        {"sub/../R7.txt", "raport nie może być plikiem docelowym"}, // the target, not made yet
+        {"r7.TXT", kLetterCaseCounts ? "" : "raport nie może być plikiem docelowym"},
+        {"raport.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::string refusal = c.refusal;
+        const Outcome outcome = regconv({"--raport=" + folder.file(c.report), "plu", source, target});
+        EXPECT_EQ(outcome.status, refusal.empty() ? 0 : 2) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(refusal), std::string::npos) << outcome.errors;
+        EXPECT_EQ(fileExists(target), refusal.empty());
+        EXPECT_EQ(readFile(source), kConversions[0].source);
+        removeFile(target);
+        if (refusal.empty())
+            removeFile(folder.file(c.report));
+    }
 }
 
 } // namespace
