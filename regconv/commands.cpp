@@ -56,7 +56,7 @@ void requireSectionSource(const std::string& source)
 struct SectionRun {
     Console& summaryStream;
     ReportFile* report;
-    std::vector<std::string> targetsInPlace;
+    std::vector<std::string> targetsInPlace; // kept for the report, whose failure names them
 
     int convert(const std::string& source, const std::string& target, bool last)
     {
@@ -64,7 +64,8 @@ struct SectionRun {
         if (report)
             report->beginSource(source, last);
         const ctx::ConversionSummary summary = ctx::convertSectionFile(source, target, report);
-        targetsInPlace.push_back(target);
+        if (report)
+            targetsInPlace.push_back(target);
         summaryStream.print("Plik zapisano jako:    " + target + " (grup: " + std::to_string(summary.groups)
                             + ", kodów: " + std::to_string(summary.codes)
                             + ", kaucji: " + std::to_string(summary.deposits) + ")\n");
