@@ -8,7 +8,7 @@
 // per record, every line ending in CR LF. No content is ever rejected.
 #pragma once
 
-#include "report.h"
+#include "report/finding_sink_fwd.h"
 #include "conversion_run.h"
 #include "streams.h"
 

@@ -2,7 +2,7 @@
 // lines and stopping the run loudly when a property of the output is broken.
 #pragma once
 
-#include "report.h"
+#include "report/writers.h"
 #include "streams.h"
 #include "trickle_source.h"
 

@@ -5,7 +5,7 @@
 #include "fuzz_checks.h"
 #include "plu_reference.h"
 #include "plu_table.h"
-#include "report.h"
+#include "report/findings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,10 @@
 #include "plu_table.h"
 
 #include "files.h"
+#include "report/collision_index.h"
+#include "report/findings.h"
+#include "report/record_store.h"
+#include "report/text.h"
 
 #include <algorithm>
 #include <array>

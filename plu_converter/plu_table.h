@@ -2,7 +2,7 @@
 // (tab-separated text with a header line). Standard library only.
 #pragma once
 
-#include "report.h"
+#include "report/finding_sink_fwd.h"
 #include "conversion_run.h"
 #include "streams.h"
 

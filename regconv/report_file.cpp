@@ -2,6 +2,7 @@
 
 #include "io_error.h"
 #include "outcome.h"
+#include "report/writers.h"
 
 namespace regconv {
 

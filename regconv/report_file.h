@@ -7,7 +7,7 @@
 #include "conversion_run.h"
 #include "dispatch.h"
 #include "files.h"
-#include "report.h"
+#include "report/findings.h"
 
 #include <exception>
 #include <memory>

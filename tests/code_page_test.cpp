@@ -1,7 +1,8 @@
 // The code pages of the registers' names: how a file's page is recognised
 // from its names, and how the report shows a name decoded in a page.
-#include "report.h"
 #include "report/code_page.h"
+#include "report/findings.h"
+#include "report/writers.h"
 #include "streams.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and the closing counts of each file.
 #pragma once
 
-#include "report.h"
+#include "report/findings.h"
 
 #include <cstdint>
 #include <ostream>

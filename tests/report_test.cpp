@@ -4,7 +4,11 @@
 // finding's place, its records and the file's name.
 #include "case_names.h"
 #include "finding_capture.h"
-#include "report.h"
+#include "report/collision_index.h"
+#include "report/findings.h"
+#include "report/record_store.h"
+#include "report/text.h"
+#include "report/writers.h"
 #include "streams.h"
 
 #include <gtest/gtest.h>

@@ -1,27 +1,20 @@
-// The migration report: what a conversion could not carry over one to one.
+// The kinds of finding a conversion reports and what a finding says, and
+// the sink that takes them and counts them per file and over all files.
 //
 // A conversion that is given a FindingSink tells it, during the one pass it
 // makes anyway, every record or value it drops, cuts, translates or makes
-// ambiguous, and where that stands in the source. The sink writes each
-// finding at once (as Polish text or tab-separated), so a report of any
-// length takes no memory; only what the collision checks need is kept, in
-// a compact form, until the end of the file. Standard library only.
+// ambiguous, and where that stands in the source. The sink hands each
+// finding at once to the form the report is written in (writers.h), so a
+// report of any length takes no memory. Standard library only.
 #pragma once
 
-#include "streams.h"
-
-#include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace report {
 
@@ -142,6 +135,10 @@ static_assert(kindsInOrder(), "kKinds lists every kind once, in the order of the
 
 constexpr const KindInfo& infoOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
+// Whether a finding of `kind` is one the technician must look at: all but
+// the translations the formats make for every file.
+constexpr bool mustBeActedOn(Kind kind) { return infoOf(kind).weight != Weight::ByRule; }
+
 // What a record is, as the report names it.
 enum class RecordType : std::uint8_t { None, Article, Group, Code, Deposit };
 
@@ -168,6 +165,9 @@ struct Finding {
 };
 
 using Counts = std::array<std::uint64_t, kKindCount>;
+
+// The findings to act on among `counts`.
+std::uint64_t toActIn(const Counts& counts);
 
 // Takes the findings of one or more files, each between beginFile() and
 // endFile(), and writes them as they come. A file left without endFile()
@@ -209,210 +209,5 @@ private:
     Counts fileCounts_{};
     Counts totalCounts_{};
 };
-
-// Writes the findings as Polish text, a heading per file and the closing
-// counts after each file.
-std::unique_ptr<FindingSink> textReport(ByteSink& out);
-
-// Writes one line per finding, tab-separated under a header line, then one
-// line per kind counted.
-std::unique_ptr<FindingSink> tabSeparatedReport(ByteSink& out);
-
-// A value put together for a finding (hex digits, numbers, column lists)
-// in a fixed buffer, so that no finding allocates.
-class Text {
-public:
-    Text& add(std::string_view text)
-    {
-        const std::size_t n = std::min(text.size(), room());
-        if (n > 0) // an empty view may have no data to copy from
-            text.copy(end_, n);
-        end_ += n;
-        return *this;
-    }
-    Text& add(char c) { return add(std::string_view(&c, 1)); }
-    Text& number(std::int64_t value)
-    {
-        end_ = std::to_chars(end_, bytes_.data() + bytes_.size(), value).ptr;
-        return *this;
-    }
-    Text& hex(unsigned value, int digits);
-    std::string_view view() const { return {bytes_.data(), static_cast<std::size_t>(end_ - bytes_.data())}; }
-
-private:
-    std::size_t room() const { return static_cast<std::size_t>(bytes_.data() + bytes_.size() - end_); }
-
-    std::array<char, 512> bytes_{};
-    char* end_ = bytes_.data();
-};
-
-// The records whose values may collide in the target, kept for one file,
-// each once and as compactly as it can be read back: one byte for its type
-// and which places it has, the places as variable-length integers (a byte
-// offset that is the record's index times the record size not at all), a
-// text of decimal digits (a number, a barcode) as its count and value, any
-// other text as its bytes. A record's id is where it starts in the arena,
-// so the ids of a file's records grow in file order; the arena holds up to
-// 4 GiB.
-class RecordStore {
-public:
-    using Id = std::uint32_t;
-
-    // The most digits a text may have to be kept as one number.
-    static constexpr std::size_t kLongestPacked = 19;
-
-    // With `recordSize` above 0, a record whose byte offset is its index
-    // times `recordSize` is kept without its offset.
-    explicit RecordStore(std::uint64_t recordSize = 0)
-        : recordSize_(recordSize)
-    {
-    }
-
-    Id add(const RecordRef& record, std::string_view extra = {});
-
-    // A record read back: its views point into the store and into itself,
-    // where packed digits are written out again, so it stays where it was
-    // read into.
-    class Readback {
-    public:
-        Readback() = default;
-        Readback(const Readback&) = delete;
-        Readback& operator=(const Readback&) = delete;
-        Readback(Readback&&) = delete;
-        Readback& operator=(Readback&&) = delete;
-        ~Readback() = default;
-
-        const RecordRef& record() const { return record_; }
-        std::string_view extra() const { return extra_; }
-
-    private:
-        friend class RecordStore;
-        RecordRef record_;
-        std::string_view extra_;
-        std::array<char, kLongestPacked> numberDigits_{};
-        std::array<char, kLongestPacked> nameDigits_{};
-        std::array<char, kLongestPacked> extraDigits_{};
-    };
-    void read(Id id, Readback& into) const;
-
-private:
-    // Blocks of 1 MiB at most; the first ones are smaller, so that a small
-    // file takes little memory. An id is a block's number and an offset in it.
-    static constexpr unsigned kBlockBits = 20;
-    static constexpr std::size_t kLargestBlock = std::size_t{1} << kBlockBits;
-    static constexpr std::size_t kFirstBlock = std::size_t{16} * 1024;
-
-    const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kLargestBlock - 1)); }
-    void newBlock();
-
-    std::uint64_t recordSize_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t blockSize_ = 0;
-    std::size_t usedInBlock_ = 0;
-};
-
-// A 32-bit hash of a key, for finding equal keys among many. Keys are short
-// (numbers, names, barcodes): two loads of 8 bytes, which may overlap,
-// cover any key of 8 to 16 bytes.
-inline std::uint32_t keyHash(std::string_view key)
-{
-    const auto load = [&](std::size_t at, std::size_t size) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + at, size);
-        return word;
-    };
-    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-        return hash ^ (hash >> 31);
-    };
-    const std::size_t n = key.size();
-    std::uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
-    if (n >= 8) {
-        for (std::size_t at = 0; at + 8 < n; at += 8)
-            hash = mix(hash, load(at, 8));
-        hash = mix(hash, load(n - 8, 8));
-    } else if (n >= 4) {
-        hash = mix(hash, load(0, 4) | load(n - 4, 4) << 32);
-    } else if (n > 0) {
-        hash = mix(hash, load(0, 1) | load(n / 2, 1) << 8 | load(n - 1, 1) << 16);
-    }
-    hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBu;
-    return static_cast<std::uint32_t>(hash >> 32);
-}
-
-// Finds the records of a store that hold the same value. During the pass
-// each record with a value costs one number, its key's hash and its id, in
-// a flat array; after it the array is sorted in place, and records whose
-// hashes meet are compared by their keys, read back from the store.
-class CollisionIndex {
-public:
-    // A record's value as it is compared, from its number, name and extra
-    // text; empty where it has none.
-    using KeyOf = std::string_view (*)(std::string_view number, std::string_view name, std::string_view extra);
-
-    CollisionIndex(Kind kind, KeyOf keyOf)
-        : kind_(kind)
-        , keyOf_(keyOf)
-    {
-    }
-
-    // The record stored under `id`, whose key (keyOf of its texts, taken
-    // where the caller holds them) is `key`. An empty key never collides.
-    void add(std::string_view key, RecordStore::Id id)
-    {
-        if (key.empty())
-            return;
-        if (size_ == capacity_)
-            grow();
-        entries_[size_++] = std::uint64_t{keyHash(key)} << 32 | id;
-    }
-    // One finding per value held by two records or more, naming every one
-    // of them, in the order of their first records.
-    void report(const RecordStore& store, FindingSink& sink);
-
-private:
-    void grow();
-    std::string_view keyOf(const RecordStore::Readback& stored) const
-    {
-        return keyOf_(stored.record().number, stored.record().name, stored.extra());
-    }
-
-    struct Free {
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the entries are grown with std::realloc (see grow())
-        void operator()(std::uint64_t* entries) const { std::free(entries); }
-    };
-
-    Kind kind_;
-    KeyOf keyOf_;
-    // hash << 32 | id; grown with std::realloc, which can move a large
-    // block without copying it (nor touching its pages anew).
-    std::unique_ptr<std::uint64_t[], Free> entries_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-// `text` without the spaces at its end. Names stand in fields padded with
-// spaces, so the end is looked for 8 bytes at a time.
-inline std::string_view trimmedRight(std::string_view text)
-{
-    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
-    std::size_t end = text.size();
-    for (; end >= 8; end -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + end - 8, 8);
-        if (word == kSpaces)
-            continue;
-        // The last byte in memory that is no space: the highest such byte
-        // of a little-endian word, the lowest of a big-endian one.
-        const std::uint64_t differs = word ^ kSpaces;
-        const int spacesAfter
-            = (std::endian::native == std::endian::little ? std::countl_zero(differs) : std::countr_zero(differs))
-            / 8;
-        return text.substr(0, end - static_cast<std::size_t>(spacesAfter));
-    }
-    while (end > 0 && text[end - 1] == ' ')
-        --end;
-    return text.substr(0, end);
-}
 
 } // namespace report

@@ -1,0 +1,121 @@
+// How a report shows bytes: printable ASCII as it is, the rest as "\xNN",
+// checked 8 bytes at a time since most of what a report quotes is plain.
+#include "report/report_output.h"
+
+#include "report/text.h"
+
+#include <cstring>
+
+namespace report {
+namespace {
+
+bool isVisible(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; }
+
+// Whether each of the 8 bytes of `word` is visible and no `alsoEscaped`:
+// most of what a report quotes is, and is then copied 8 bytes at a time.
+// The tests are exact for "any byte": a borrow or carry only ever starts
+// at a byte that is itself found.
+bool allVisible(std::uint64_t word, char alsoEscaped)
+{
+    constexpr std::uint64_t kEach = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x80 * kEach;
+    constexpr std::uint64_t kLow7 = 0x7F * kEach;
+    const auto zeroByte = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const std::uint64_t below20 = (word - 0x20 * kEach) & ~word & kHigh;
+    const std::uint64_t from7F = (((word & kLow7) + kEach) | word) & kHigh;
+    const std::uint64_t escaped
+        = zeroByte(word ^ ('\\' * kEach)) | zeroByte(word ^ (static_cast<unsigned char>(alsoEscaped) * kEach));
+    return (below20 | from7F | escaped) == 0;
+}
+
+// What is written in place of a byte that is not shown as it is: "\xNN".
+constexpr std::size_t kEscapedWidth = 4;
+
+// A report is written in pieces smaller than a target's: most reports are
+// short, and every page of a buffer costs a fault when it is first written.
+constexpr std::size_t kReportBufferSize = std::size_t{16} * 1024;
+
+} // namespace
+
+Out::Out(ByteSink& sink)
+    : out_(sink, kReportBufferSize)
+{
+}
+
+Out& Out::bytes(std::string_view bytes, char alsoEscaped)
+{
+    constexpr std::size_t kPiece = 1024;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::string_view piece = bytes.substr(at, kPiece);
+        char* to = out_.room(piece.size() * kEscapedWidth);
+        char* const start = to;
+        std::size_t done = 0;
+        for (; done + 8 <= piece.size(); done += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, piece.data() + done, 8);
+            if (allVisible(word, alsoEscaped)) {
+                std::memcpy(to, &word, 8);
+                to += 8;
+            } else {
+                to = shown(piece.substr(done, 8), alsoEscaped, to);
+            }
+        }
+        to = shown(piece.substr(done), alsoEscaped, to);
+        out_.advance(static_cast<std::size_t>(to - start));
+    }
+    return *this;
+}
+
+Out& Out::fileName(std::string_view name)
+{
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7F && c != '\\') || byte >= 0x80) {
+            out_.put(c);
+            continue;
+        }
+        const char escaped[] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+        out_.write({escaped, sizeof escaped});
+    }
+    return *this;
+}
+
+char* Out::shown(std::string_view bytes, char alsoEscaped, char* to)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isVisible(byte) && c != alsoEscaped) {
+            *to++ = c;
+            continue;
+        }
+        *to++ = '\\';
+        *to++ = 'x';
+        *to++ = kHexDigits[byte >> 4];
+        *to++ = kHexDigits[byte & 0xF];
+    }
+    return to;
+}
+
+std::string_view weightId(Weight weight)
+{
+    switch (weight) {
+    case Weight::Collision: return "kolizja";
+    case Weight::ToAct: return "do_poprawienia";
+    case Weight::ByRule: return "wg_reguly";
+    }
+    return {};
+}
+
+std::string_view typeId(RecordType type)
+{
+    switch (type) {
+    case RecordType::None: return {};
+    case RecordType::Article: return "artykul";
+    case RecordType::Group: return "grupa";
+    case RecordType::Code: return "kod";
+    case RecordType::Deposit: return "kaucja";
+    }
+    return {};
+}
+
+} // namespace report

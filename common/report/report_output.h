@@ -1,0 +1,54 @@
+// What the text and the tab-separated report share: the output that shows
+// a source's bytes so that a person can read them, and the ids of weights
+// and record types. For the two writers alone.
+#pragma once
+
+#include "report/findings.h"
+#include "streams.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace report {
+
+// Output through a BufferedWriter, with bytes of the source shown so that a
+// person can read them and no tab or line break gets into a line.
+class Out {
+public:
+    explicit Out(ByteSink& sink);
+
+    Out& text(std::string_view text)
+    {
+        if (!text.empty()) // an empty view may have no data to copy from
+            out_.write(text);
+        return *this;
+    }
+    Out& number(std::uint64_t value)
+    {
+        char digits[20];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.write({digits, static_cast<std::size_t>(end - digits)});
+        return *this;
+    }
+    // Printable ASCII as it is, every other byte and the backslash as
+    // "\xNN"; `alsoEscaped` names one more character to escape.
+    Out& bytes(std::string_view bytes, char alsoEscaped = '\\');
+    // A file name as the user gave it: UTF-8 letters stay, control
+    // characters and the backslash are escaped.
+    Out& fileName(std::string_view name);
+    void flush() { out_.flush(); }
+
+private:
+    // `bytes` as bytes() shows them, written at `to`; returns their end.
+    static char* shown(std::string_view bytes, char alsoEscaped, char* to);
+
+    BufferedWriter out_;
+};
+
+// The ASCII ids of the tab-separated form; the text names record types by
+// them too.
+std::string_view weightId(Weight weight);
+std::string_view typeId(RecordType type);
+
+} // namespace report
