@@ -4,12 +4,10 @@
 // fails, or a report that cannot be written, so keeps the old target.
 #pragma once
 
+#include "report/finding_sink_fwd.h"
+
 class InputFile;
 class SafeOutputFile;
-
-namespace report {
-class FindingSink;
-} // namespace report
 
 namespace conversion_run {
 
