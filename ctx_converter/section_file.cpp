@@ -408,6 +408,11 @@ public:
     }
 
     void put(char byte) { *end_++ = byte; }
+    // The compiler's own copy, not the C library's: with _FORTIFY_SOURCE the
+    // library's memcpy is a checking wrapper that the compiler does not turn
+    // into a few moves, and that checks nothing here (the room's size is not
+    // known where the copy is made); the bound is kept by longestTargetLine.
+    static void copy(char* to, const char* from, std::size_t n) { __builtin_memcpy(to, from, n); }
     // Fields are short: two fixed-size copies, overlapping where needed,
     // cover any length from their size up to twice it.
     void write(std::string_view bytes)
@@ -415,7 +420,7 @@ public:
         const char* from = bytes.data();
         const std::size_t n = bytes.size();
         if (n > 32) // never more than the line's room (see longestTargetLine): the bound says so to the compiler
-            std::memcpy(end_, from, std::min(n, kTargetLineRoom));
+            copy(end_, from, std::min(n, kTargetLineRoom));
         else if (n >= 16)
             copyOverlapping<16>(from, n);
         else if (n >= 8)
@@ -436,8 +441,8 @@ private:
     template <std::size_t kSize>
     void copyOverlapping(const char* from, std::size_t n)
     {
-        std::memcpy(end_, from, kSize);
-        std::memcpy(end_ + n - kSize, from + n - kSize, kSize);
+        copy(end_, from, kSize);
+        copy(end_ + n - kSize, from + n - kSize, kSize);
     }
 
     BufferedWriter& out_;
