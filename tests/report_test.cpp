@@ -517,4 +517,56 @@ TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
         EXPECT_EQ(row.at(std::string(kFileColumn)), shown);
 }
 
+TEST(ReportFileName, KeepsTheLettersOfANameAsTheUserGaveIt)
+{
+    const std::string name = "Sklep Żabka/Ćwikła.000"; // UTF-8, as the system gives names
+    const std::vector<report::Finding> findings{
+        {.kind = Kind::PluPartialRecord,
+         .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
+         .source = "\x01",
+         .target = {},
+         .count = 1}};
+
+    EXPECT_EQ(occurrences(reportOf(Format::Text, name, findings), name), 2U);
+    for (const Row& row : rowsOf(reportOf(Format::TabSeparated, name, findings)))
+        EXPECT_EQ(row.at(std::string(kFileColumn)), name);
+}
+
+// The counts of several files: each file's under its name, the totals of
+// all under none.
+TEST(TabSeparatedReport, CountsAllFilesUnderNoFileName)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = report::tabSeparatedReport(out);
+    for (const char* file : {"a.ctx", "b.ctx"}) {
+        sink->beginFile(file);
+        sink->count(Kind::LimitRaised);
+        sink->endFile();
+    }
+    sink->finish();
+
+    std::vector<std::string> files;
+    for (const Row& row : rowsOf(out.text()))
+        files.push_back(row.at(std::string(kFileColumn)));
+    EXPECT_EQ(files, (std::vector<std::string>{"a.ctx", "b.ctx", ""})) << out.text();
+}
+
+// What regconv counts a file's losses by, asked while the file is still open
+// as well as after it ended.
+TEST(FindingSink, CountsWhatMustBeActedOnInTheOpenFileToo)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
+    sink->beginFile("a.ctx");
+    sink->add({.kind = Kind::NameCut, .record = {}, .source = "x", .target = {}});
+    sink->count(Kind::LimitRaised);
+    EXPECT_EQ(sink->toActOn(), 1U);
+    sink->endFile();
+    sink->beginFile("b.ctx");
+    sink->add({.kind = Kind::ShortLine, .record = {}, .source = {}, .target = {}, .count = 3});
+    EXPECT_EQ(sink->toActOn(), 2U);
+    sink->endFile();
+    EXPECT_EQ(sink->toActOn(), 2U);
+}
+
 } // namespace
