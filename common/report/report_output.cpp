@@ -35,6 +35,25 @@ constexpr std::size_t kEscapedWidth = 4;
 // short, and every page of a buffer costs a fault when it is first written.
 constexpr std::size_t kReportBufferSize = std::size_t{16} * 1024;
 
+// `bytes` as Out::bytes() shows them, written at `to`; returns their end.
+// Inline, as it was when a member defined in the class: the compiler then
+// puts it into bytes(), where it runs for every byte not copied 8 at a time.
+inline char* shown(std::string_view bytes, char alsoEscaped, char* to)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isVisible(byte) && c != alsoEscaped) {
+            *to++ = c;
+            continue;
+        }
+        *to++ = '\\';
+        *to++ = 'x';
+        *to++ = kHexDigits[byte >> 4];
+        *to++ = kHexDigits[byte & 0xF];
+    }
+    return to;
+}
+
 } // namespace
 
 Out::Out(ByteSink& sink)
@@ -78,44 +97,6 @@ Out& Out::fileName(std::string_view name)
         out_.write({escaped, sizeof escaped});
     }
     return *this;
-}
-
-char* Out::shown(std::string_view bytes, char alsoEscaped, char* to)
-{
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isVisible(byte) && c != alsoEscaped) {
-            *to++ = c;
-            continue;
-        }
-        *to++ = '\\';
-        *to++ = 'x';
-        *to++ = kHexDigits[byte >> 4];
-        *to++ = kHexDigits[byte & 0xF];
-    }
-    return to;
-}
-
-std::string_view weightId(Weight weight)
-{
-    switch (weight) {
-    case Weight::Collision: return "kolizja";
-    case Weight::ToAct: return "do_poprawienia";
-    case Weight::ByRule: return "wg_reguly";
-    }
-    return {};
-}
-
-std::string_view typeId(RecordType type)
-{
-    switch (type) {
-    case RecordType::None: return {};
-    case RecordType::Article: return "artykul";
-    case RecordType::Group: return "grupa";
-    case RecordType::Code: return "kod";
-    case RecordType::Deposit: return "kaucja";
-    }
-    return {};
 }
 
 } // namespace report

@@ -40,15 +40,31 @@ public:
     void flush() { out_.flush(); }
 
 private:
-    // `bytes` as bytes() shows them, written at `to`; returns their end.
-    static char* shown(std::string_view bytes, char alsoEscaped, char* to);
-
     BufferedWriter out_;
 };
 
 // The ASCII ids of the tab-separated form; the text names record types by
 // them too.
-std::string_view weightId(Weight weight);
-std::string_view typeId(RecordType type);
+constexpr std::string_view weightId(Weight weight)
+{
+    switch (weight) {
+    case Weight::Collision: return "kolizja";
+    case Weight::ToAct: return "do_poprawienia";
+    case Weight::ByRule: return "wg_reguly";
+    }
+    return {};
+}
+
+constexpr std::string_view typeId(RecordType type)
+{
+    switch (type) {
+    case RecordType::None: return {};
+    case RecordType::Article: return "artykul";
+    case RecordType::Group: return "grupa";
+    case RecordType::Code: return "kod";
+    case RecordType::Deposit: return "kaucja";
+    }
+    return {};
+}
 
 } // namespace report

@@ -36,12 +36,7 @@ public:
         end_ = std::to_chars(end_, bytes_.data() + bytes_.size(), value).ptr;
         return *this;
     }
-    Text& hex(unsigned value, int digits)
-    {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            add(kHexDigits[(value >> shift) & 0xF]);
-        return *this;
-    }
+    Text& hex(unsigned value, int digits);
     std::string_view view() const { return {bytes_.data(), static_cast<std::size_t>(end_ - bytes_.data())}; }
 
 private:
