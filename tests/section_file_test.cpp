@@ -542,6 +542,8 @@ TEST_P(SectionReport, FindsWhatTheTargetDoesNotCarryOver)
 }
 
 const std::string kCode17 = "0000000000000017";
+// More than the reader holds at once.
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SectionReport,
@@ -640,8 +642,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Kind::AfterEndOfFile, line(3), "02,stare\r\n", "", 10}},
                    {}},
         ReportCase{"data after Ctrl-Z, then more Ctrl-Z than is read at once",
-                   lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n" + std::string(300, '\x1a'),
-                   {{Kind::AfterEndOfFile, line(3), "02,stare\r\n" + std::string(50, '\x1a'), "", 310}},
+                   lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n"
+                       + std::string(kMebibyte, '\x1a'),
+                   {{Kind::AfterEndOfFile, line(3), "02,stare\r\n" + std::string(50, '\x1a'), "", 10 + kMebibyte}},
                    {}}),
     nameOf<ReportCase>);
 
