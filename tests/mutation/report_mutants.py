@@ -19,6 +19,7 @@ M = [
 # common/report/: the escaping output, the text and tab-separated writers
 ("MW01","common/report/report_output.cpp",12,"c <= 0x7E && c != '\\\\'","c <= 0x7F && c != '\\\\'"),
 ("MW02","common/report/report_output.cpp",92,"(byte >= 0x20 && byte != 0x7F && c != '\\\\')","(byte >= 0x20 && byte != 0x7F)"),
+# Equivalent: a byte from 0x80 up already passes the test before it (it is at least 0x20, not 0x7F, no backslash).
 ("MW03","common/report/report_output.cpp",92,"(byte >= 0x20 && byte != 0x7F && c != '\\\\') || byte >= 0x80","(byte >= 0x20 && byte != 0x7F && c != '\\\\')"),
 ("MW04","common/report/findings.h",140,"weight != Weight::ByRule","weight == Weight::Collision"),
 ("MW05","common/report/text_report.cpp",26,"if (record.byte != kNowhere)","if (record.byte == kNowhere)"),
@@ -35,6 +36,7 @@ M = [
 ("MW16","common/report/tab_separated_report.cpp",43,"separator = \"; \";","separator = \" \";"),
 ("MW17","common/report/tab_separated_report.cpp",57,".bytes(other.number, ';')",".bytes(other.number)"),
 ("MW18","common/report/tab_separated_report.cpp",59,".bytes(other.name, ';')",".bytes(other.name)"),
+# Equivalent: finish() passes no file name with the totals, so the totals line names none either way.
 ("MW19","common/report/tab_separated_report.cpp",67,"files > 0 ? std::string_view{} : file","file"),
 ("MW20","common/report/tab_separated_report.cpp",65,"if (counts[i] == 0)","if (counts[i] == 1)"),
 # common/report/: the sink's files and counts, the record store
