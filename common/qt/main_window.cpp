@@ -3,6 +3,7 @@
 #include "alt_tap.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QUrl>
 
 #include <iostream>
-#include <utility>
 
 namespace gui {
 
@@ -34,7 +34,7 @@ std::vector<std::string> startArguments()
     return arguments;
 }
 
-MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
+MainWindowBase::MainWindowBase(const window::MainWindowDesign& design, const std::vector<MenuEntry>& menu)
     : Label1(new QLabel)
     , Label2(new QLabel)
     , MainMenu1(new QMenuBar)
@@ -74,14 +74,19 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design)
     MainMenu1->setFixedHeight(kMenuBarHeight);
     move(design.position.x, design.position.y);
     resize(design.clientWidth, design.clientHeight + kMenuBarHeight);
+
+    for (std::size_t index = 0; index < menu.size(); ++index)
+        addCommand(menu[index], index);
+    setAcceptDrops(true);
 }
 
-QAction* MainWindowBase::addCommand(std::string_view name, std::string_view caption, std::function<void()> run)
+// A direct command (no submenu); the action carries the entry's name as its
+// object name.
+void MainWindowBase::addCommand(const MenuEntry& entry, std::size_t index)
 {
-    QAction* action = MainMenu1->addAction(fromUtf8(caption));
-    action->setObjectName(fromUtf8(name));
-    connect(action, &QAction::triggered, this, std::move(run));
-    return action;
+    QAction* action = MainMenu1->addAction(fromUtf8(entry.caption));
+    action->setObjectName(fromUtf8(entry.name));
+    connect(action, &QAction::triggered, this, [this, index] { commandChosen(index); });
 }
 
 // One line that sizes itself to its text and does not wrap; a longer text
@@ -103,12 +108,6 @@ void MainWindowBase::focusOn(window::Label label)
     (label == window::Label::Label1 ? Label1 : Label2)->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindowBase::acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open)
-{
-    openDropped_ = std::move(open);
-    setAcceptDrops(true);
-}
-
 namespace {
 
 std::vector<std::string> localFiles(const QMimeData* data)
@@ -124,18 +123,20 @@ std::vector<std::string> localFiles(const QMimeData* data)
 
 void MainWindowBase::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (openDropped_ && !localFiles(event->mimeData()).empty())
+    if (!localFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void MainWindowBase::dropEvent(QDropEvent* event)
 {
     const std::vector<std::string> files = localFiles(event->mimeData());
-    if (!openDropped_ || files.empty())
+    if (files.empty())
         return;
     event->acceptProposedAction();
-    openDropped_(files);
+    filesDropped(files);
 }
+
+void MainWindowBase::closeEvent(QCloseEvent* /*event*/) { closing(); }
 
 void MainWindowBase::postCloseRequest() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
 

@@ -1,8 +1,10 @@
 // The Qt main window both programs share: caption, place, client area below
 // the menu bar, the two status labels, a menu bar of direct commands built
 // from the window logic's table, and the screen port the logic talks to.
-// Each program's TForm1 derives from MainWindow<its port>, adds what only it
-// has (the help window) and forwards the close event to its logic.
+// MainWindow<Port, Logic> puts it under a program's window logic: the logic
+// talks to it through the port, and every menu command, a drop and the close
+// go to the logic. Each program's TForm1 derives from it and adds what only
+// it has (the help window).
 #pragma once
 
 #include "boxes.h"
@@ -13,12 +15,13 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
-#include <functional>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -35,47 +38,61 @@ bool answeredVersionRequest(int argc, char* argv[], std::string_view program);
 // application object exists.
 std::vector<std::string> startArguments();
 
-// The parts of a main window that do not depend on the port's type.
+// A command of the menu bar: its object name, by which tools find it, and
+// its caption with '&' before the letter Alt runs it with.
+struct MenuEntry {
+    std::string_view name;
+    std::string caption;
+};
+
+// The parts of a main window that depend neither on the port's type nor on
+// the logic's.
 class MainWindowBase : public QMainWindow {
 public:
-    explicit MainWindowBase(const window::MainWindowDesign& design);
-
     QLabel* Label1;
     QLabel* Label2;
     QMenuBar* MainMenu1;
 
 protected:
-    // Adds a direct command (no submenu) to the menu bar. The action carries
-    // `name` as its object name, so it can be found by name.
-    QAction* addCommand(std::string_view name, std::string_view caption, std::function<void()> run);
-    template <typename Logic>
-    void addCommands(Logic& logic)
-    {
-        for (const auto& command : Logic::menu())
-            addCommand(command.name, window::markedCaption(command.caption, command.mnemonic),
-                       [&logic, &command] { logic.choose(command); });
-    }
-
-    // Files dropped on the window (local files only) go to `open`.
-    void acceptDroppedFiles(std::function<void(const std::vector<std::string>& files)> open);
+    MainWindowBase(const window::MainWindowDesign& design, const std::vector<MenuEntry>& menu);
 
     void showLabel(window::Label label, std::string_view text);
     void focusOn(window::Label label);
     void postCloseRequest();
 
+    // The menu command at `index` of the entries was chosen.
+    virtual void commandChosen(std::size_t index) = 0;
+    // The window is closing; the program ends afterwards.
+    virtual void closing() = 0;
+    // Local files were dropped on the window (full paths, UTF-8).
+    virtual void filesDropped(const std::vector<std::string>& files) = 0;
+
+private:
+    void addCommand(const MenuEntry& entry, std::size_t index);
+
+    // Closing the main window ends the program; the close is never refused.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
     QString label1Description_;
     QString label2Description_;
-    std::function<void(const std::vector<std::string>& files)> openDropped_;
 };
 
-template <typename PortInterface>
+// The main window under a program's window logic, which it owns: the logic
+// talks to it through `PortInterface` (window::Port, or the program's port
+// that adds to it), and it hands the logic every menu command, a drop and
+// the close.
+template <typename PortInterface, typename Logic>
 class MainWindow : public MainWindowBase, public PortInterface {
 public:
-    using MainWindowBase::MainWindowBase;
+    explicit MainWindow(const window::MainWindowDesign& design)
+        : MainWindowBase(design, entries())
+        , logic(*this)
+    {
+    }
+
+    Logic logic;
 
     std::optional<std::string> chooseFile(const window::FileDialog& dialog) override
     {
@@ -91,6 +108,19 @@ public:
     void closeMainWindowLater() override { postCloseRequest(); }
     // Leaves the event loop; no handler runs any more.
     void endProgram() override { QCoreApplication::exit(0); }
+
+private:
+    static std::vector<MenuEntry> entries()
+    {
+        std::vector<MenuEntry> result;
+        for (const auto& command : Logic::menu())
+            result.push_back({command.name, window::markedCaption(command.caption, command.mnemonic)});
+        return result;
+    }
+
+    void commandChosen(std::size_t index) override { logic.choose(Logic::menu()[index]); }
+    void closing() override { logic.FormClose(); }
+    void filesDropped(const std::vector<std::string>& files) override { logic.open(window::dropRequest(files)); }
 };
 
 } // namespace gui

@@ -5,16 +5,7 @@
 #include "main_window.h"
 #include "ctx_window.h"
 
-class QCloseEvent;
-
-class TForm1 : public gui::MainWindow<window::Port> {
+class TForm1 : public gui::MainWindow<window::Port, ctx::MainWindowLogic> {
 public:
     TForm1();
-
-    ctx::MainWindowLogic logic;
-    QAction* MenuItem5; // "otwórz"
-    QAction* MenuItem4; // "koniec"
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };

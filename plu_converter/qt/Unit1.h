@@ -5,20 +5,9 @@
 #include "main_window.h"
 #include "plu_window.h"
 
-class QCloseEvent;
-
-class TForm1 : public gui::MainWindow<plu::Port> {
+class TForm1 : public gui::MainWindow<plu::Port, plu::MainWindowLogic> {
 public:
     TForm1();
 
-    plu::MainWindowLogic logic;
-    QAction* otworz;
-    QAction* zapisz;
-    QAction* koniec;
-    QAction* pomoc;
-
     void showHelp() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };

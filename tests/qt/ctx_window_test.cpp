@@ -7,8 +7,8 @@
 #include "boxes.h"
 #include "file_dialog.h"
 #include "scripted_user.h"
-#include "section_file.h"
-#include "streams.h"
+#include "window_casts.h"
+#include "window_scenario.h"
 #include "window_script.h"
 
 #include "test_files.h"
@@ -18,10 +18,6 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,26 +36,6 @@
 
 namespace {
 
-const std::string kSource = "[Grupy]\r\n01Napoje\r\n";
-
-// Sources and the targets the conversion names after them.
-const FileCast kCtxFiles{
-    {"src", {"baza ąę.ctx", kSource}},
-    {"srcK63", {"baza ąę_K63.ctx", std::nullopt}},
-    {"old", {"stara.ctx", kSource}},
-    {"oldK63", {"stara_K63.ctx", std::string("poprzednia wersja")}},
-    {"long",
-     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
-      "żółć gęślą jaźń.ctx",
-      kSource}},
-    {"longK63",
-     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
-      "żółć gęślą jaźń_K63.ctx",
-      std::nullopt}},
-    {"missing", {"nie ma.ctx", std::nullopt}},
-    {"missingK63", {"nie ma_K63.ctx", std::nullopt}},
-};
-
 // The program's start-up, as main() does it.
 struct CtxProgram {
     CtxProgram()
@@ -69,57 +45,34 @@ struct CtxProgram {
         form1->show();
     }
 
-    Commands commands() { return {{"otwórz", form1->MenuItem5}, {"koniec", form1->MenuItem4}}; }
     std::unique_ptr<TForm1> form1;
 };
 
 } // namespace
 
-class CtxWindowTest : public QObject {
+class CtxWindowTest : public QObject, private WindowTest<CtxProgram> {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ScratchFolder>();
-        files = std::make_unique<ScenarioFiles>(kCtxFiles, folder->path());
-        files->createInputs();
-        user = std::make_unique<ScriptedUser>();
-        program = std::make_unique<CtxProgram>();
-    }
-
-    void cleanup()
-    {
-        program.reset();
-        user.reset();
-        files.reset();
-        folder.reset();
-    }
+    void init() { startScenario(kCtxFiles); }
+    void cleanup() { endScenario(); }
 
     void errorBoxHasTitleErrorIconOkDefaultAndCancel()
     {
-        playSteps({"otwórz missing"}, *files, *user, program->commands(), *program->form1);
-        QCOMPARE(user->boxes.size(), 1);
-        const ShownBox& box = user->boxes.first();
+        play({"otwórz missing"});
+        QCOMPARE(user().boxes.size(), 1);
+        const ShownBox& box = user().boxes.first();
         QCOMPARE(box.title, QStringLiteral("Konwerter_DorinK60_K63"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
     }
 
-    void koniecClosesTheWindowLaterThroughTheEventLoop()
-    {
-        TForm1& form = *program->form1;
-        form.MenuItem4->trigger();
-        QCOMPARE(form.Label1->text(), QStringLiteral("Dziękuję"));
-        QVERIFY(form.isVisible());
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(!form.isVisible());
-    }
+    void koniecClosesTheWindowLaterThroughTheEventLoop() { checkKoniecClosesTheWindowLater(); }
 
     void windowLayout()
     {
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
         QCOMPARE(form.windowTitle(), QStringLiteral("Konwerter Dorin-K61 --> Dorin-K63"));
         QCOMPARE(form.pos(), QPoint(317, 127));
         QCOMPARE(form.centralWidget()->size(), QSize(600, 100));
@@ -130,42 +83,31 @@ private slots:
         QCOMPARE(form.Label1->parentWidget(), form.centralWidget());
         QCOMPARE(form.menuBar(), form.MainMenu1);
 
-        QStringList captions;
-        for (QAction* action : form.MainMenu1->actions()) {
-            QVERIFY(!action->menu());
-            captions << action->text();
-        }
-        QCOMPARE(captions, (QStringList{"&otwórz", "&koniec"})); // Alt+O, Alt+K; the letters unchanged
-        QCOMPARE(form.MainMenu1->actions(), (QList<QAction*>{form.MenuItem5, form.MenuItem4}));
+        const MenuBarCommands menu = menuBarCommands(form);
+        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&koniec"})); // Alt+O, Alt+K; the letters unchanged
+        QCOMPARE(menu.names, (QStringList{"MenuItem5", "MenuItem4"}));
     }
 
     void dialogSettings()
     {
-        playSteps({"otwórz src", "otwórz cancel"}, *files, *user, program->commands(), *program->form1);
-        QCOMPARE(user->dialogs.size(), 2);
-        const ShownDialog& first = user->dialogs[0];
+        play({"otwórz src", "otwórz cancel"});
+        QCOMPARE(user().dialogs.size(), 2);
+        const ShownDialog& first = user().dialogs[0];
         QCOMPARE(first.mode, QFileDialog::AcceptOpen);
         QCOMPARE(first.fileMode, QFileDialog::AnyFile); // a typed missing name is accepted
         QCOMPARE(first.nameFilters, (QStringList{"pliki DorinK61 (*.ctx)", "wszystkie pliki (*)"}));
         QCOMPARE(first.selectedNameFilter, QStringLiteral("pliki DorinK61 (*.ctx)"));
         QVERIFY(QFileInfo(first.offeredName).isDir()); // no preset name: just a folder
-        QCOMPARE(user->dialogs[1].offeredName, files->path("src"));
+        QCOMPARE(user().dialogs[1].offeredName, files().path("src"));
     }
 
     // A file dropped on the window is converted as if "otwórz" had chosen it.
     void droppedFileIsConverted()
     {
-        TForm1& form = *program->form1;
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(files->path("src"))});
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form, &drop);
-        QVERIFY(drop.isAccepted());
-        QCOMPARE(form.Label2->text(), QStringLiteral("Plik zapisano jako:    ") + files->path("srcK63"));
-        QVERIFY(files->existing().contains(QStringLiteral("srcK63")));
+        TForm1& form = form1();
+        QVERIFY(dropFile(form, files().path("src")));
+        QCOMPARE(form.Label2->text(), QStringLiteral("Plik zapisano jako:    ") + files().path("srcK63"));
+        QVERIFY(files().existing().contains(QStringLiteral("srcK63")));
     }
 
     // What a screen reader hears: each label change is announced, an empty
@@ -175,22 +117,22 @@ private slots:
         static QStringList announced; // name changes of the two labels, in order
         static QList<QObject*> labels;
         announced.clear();
-        labels = {program->form1->Label1, program->form1->Label2};
+        labels = {form1().Label1, form1().Label2};
         QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
             if (event->type() == QAccessible::NameChanged && labels.contains(event->object()))
                 announced << event->accessibleInterface()->text(QAccessible::Name);
         });
         // Offscreen there is no screen reader to switch accessibility on.
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
         QAccessibleInterface* label1 = QAccessible::queryAccessibleInterface(form.Label1);
         QAccessibleInterface* label2 = QAccessible::queryAccessibleInterface(form.Label2);
         QCOMPARE(label1->text(QAccessible::Name), QStringLiteral("Plik źródłowy"));
         QCOMPARE(label2->text(QAccessible::Name), QStringLiteral("Plik docelowy"));
 
-        playSteps({"otwórz src"}, *files, *user, program->commands(), form);
-        const QString working = QStringLiteral("Przetwarzanie pliku: ") + files->path("src");
-        const QString saved = QStringLiteral("Plik zapisano jako:    ") + files->path("srcK63");
+        play({"otwórz src"});
+        const QString working = QStringLiteral("Przetwarzanie pliku: ") + files().path("src");
+        const QString saved = QStringLiteral("Plik zapisano jako:    ") + files().path("srcK63");
         QCOMPARE(announced, (QStringList{working, QStringLiteral("Plik docelowy"), saved}));
         QCOMPARE(label2->text(QAccessible::Name), saved);
         QCOMPARE(label2->text(QAccessible::Description), QStringLiteral("Plik docelowy"));
@@ -200,7 +142,7 @@ private slots:
         QString iconName;
         gui::setModalHook([&](QDialog& dialog) {
             if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
-                fileDialog->selectFile(files->path("missing"));
+                fileDialog->selectFile(files().path("missing"));
                 return int(QDialog::Accepted);
             }
             QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&dialog);
@@ -209,7 +151,7 @@ private slots:
                 iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
             return int(QMessageBox::Ok);
         });
-        form.MenuItem5->trigger();
+        menuCommand(form, "otwórz").trigger();
         QAccessible::installUpdateHandler(nullptr);
         QCOMPARE(boxDescription, QStringLiteral("Błąd"));
         QCOMPARE(iconName, QStringLiteral("Błąd"));
@@ -221,7 +163,7 @@ private slots:
     // or Return finds no command.
     void altTapThenReturnRunsTheFirstCommandDespiteTheTapsCopy()
     {
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QWindow* window = form.windowHandle();
@@ -230,9 +172,9 @@ private slots:
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
         QCoreApplication::processEvents();
-        user->willCancel();
+        user().willCancel();
         QTest::keyClick(window, Qt::Key_Return);
-        QCOMPARE(user->dialogs.size(), 1);
+        QCOMPARE(user().dialogs.size(), 1);
     }
 
     // SIGTERM (a logout, kill) in the middle of a conversion: the half-written
@@ -240,8 +182,8 @@ private slots:
     // program busy converting until the test has seen the temporary file.
     void terminatedMidConversionLeavesNoHalfWrittenFile()
     {
-        const std::string source = (folder->path() / "kolejka.ctx").string();
-        const std::string oldTarget = (folder->path() / "kolejka_K63.ctx").string();
+        const std::string source = (files().folder() + QStringLiteral("/kolejka.ctx")).toStdString();
+        const std::string oldTarget = (files().folder() + QStringLiteral("/kolejka_K63.ctx")).toStdString();
         QVERIFY(::mkfifo(source.c_str(), 0600) == 0);
         writeFile(oldTarget, "poprzednia wersja");
 
@@ -266,9 +208,9 @@ private slots:
 
         const auto temporaryFiles = [&] {
             QStringList found;
-            for (const std::string& name : folder->entries())
-                if (name.find(".niedokonczony-") != std::string::npos)
-                    found << QString::fromStdString(name);
+            for (const QString& name : files().existing())
+                if (name.contains(QStringLiteral(".niedokonczony-")))
+                    found << name;
             return found;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(!temporaryFiles().isEmpty(), "no temporary file appeared", kGiveUpAfterMs);
@@ -282,10 +224,7 @@ private slots:
 
     void programEnds_data()
     {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("label1");
-        QTest::addColumn<QStringList>("boxes");
-
+        addProgramEndColumns();
         QTest::newRow("koniec") << QStringList{"otwórz src", "koniec"} << QStringLiteral("Dziękuję")
                                 << QStringList{};
         QTest::newRow("close box") << QStringList{"zamknij"} << QStringLiteral("Dziękuję") << QStringList{};
@@ -297,45 +236,9 @@ private slots:
             << QStringList{"{error:open:ENOENT:missing}"};
     }
 
-    void programEnds()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(QString, label1);
-        QFETCH(QStringList, boxes);
-
-        const ChildOutcome outcome = runChild(QString::fromStdString(folder->path().string()), steps);
-        QVERIFY2(outcome.exitedWithZero(), qPrintable(outcome.account()));
-        QCOMPARE(outcome.label1, files->expand(label1));
-        QCOMPARE(outcome.boxes, files->expand(boxes));
-    }
-
-private:
-    std::unique_ptr<ScratchFolder> folder;
-    std::unique_ptr<ScenarioFiles> files;
-    std::unique_ptr<ScriptedUser> user;
-    std::unique_ptr<CtxProgram> program;
+    void programEnds() { checkProgramEndOfRow(); }
 };
 
-// Child mode: plays the steps inside the event loop, prints what the user saw
-// and returns what the loop returned.
-static int playAsChild(const QString& folderPath, const QStringList& steps)
-{
-    ScenarioFiles files(kCtxFiles, folderPath.toStdString());
-    ScriptedUser user;
-    CtxProgram program;
-    const int code = playInEventLoop(
-        steps, [&](const QString& step) { playSteps({step}, files, user, program.commands(), *program.form1); });
-    printChildReport(program.form1->Label1->text(), user.boxTexts());
-    return code;
-}
-
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    if (const auto child = childArguments(QApplication::arguments()))
-        return playAsChild(child->folder, child->steps);
-    CtxWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return runWindowTests<CtxWindowTest, CtxProgram>(argc, argv, kCtxFiles); }
 
 #include "ctx_window_test.moc"

@@ -6,10 +6,10 @@
 // a child that plays a scenario inside the real event loop.
 #include "Unit1.h"
 #include "file_dialog.h"
-#include "io_error.h"
 #include "okno_pomocy.h"
-#include "plu_table.h"
 #include "scripted_user.h"
+#include "window_casts.h"
+#include "window_scenario.h"
 #include "window_script.h"
 
 #include "boxes.h"
@@ -30,45 +30,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace {
-
-// ORVA-R4 records carrying only their numbers: enough for the windows, the
-// conversion itself is tested on its own.
-std::string pluRecords(std::initializer_list<std::uint16_t> numbers)
-{
-    std::string bytes;
-    for (std::uint16_t number : numbers) {
-        std::string record(plu::kRecordSize, '\0');
-        record[0] = static_cast<char>(number & 0xFF);
-        record[1] = static_cast<char>(number >> 8);
-        bytes += record;
-    }
-    return bytes;
-}
-
-// The files a scenario works with, by short name. "long" and "outlong" have
-// paths well over 120 bytes with Polish letters in them.
-const FileCast kPluFiles{
-    {"good", {"źródło ąę.000", pluRecords({1, 2})}},
-    {"bad", {"zły.000", pluRecords({2, 3})}},
-    {"long",
-     {"baza PLU kasy ORVA-R4 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, żółć "
-      "gęślą jaźń.000",
-      pluRecords({1})}},
-    {"missing", {"nie ma takiego pliku.000", std::nullopt}},
-    {"out", {"wynik.txt", std::nullopt}},
-    {"out2", {"wynik 2.txt", std::nullopt}},
-    {"outlong",
-     {"tabela PLU dla kasy ORVA-R7 przygotowana w grudniu dla sklepu przy ulicy Źródlanej w Łodzi, "
-      "zażółć gęślą jaźń.txt",
-      std::nullopt}},
-};
 
 const QString kHeaderStart = QStringLiteral("Record_ID\t");
 
@@ -86,10 +50,6 @@ struct PluProgram {
     PluProgram(const PluProgram&) = delete;
     PluProgram& operator=(const PluProgram&) = delete;
 
-    Commands commands()
-    {
-        return {{"otwórz", form1->otworz}, {"zapisz", form1->zapisz}, {"koniec", form1->koniec}};
-    }
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 };
@@ -117,43 +77,20 @@ const QStringList kHelpLines{
 
 } // namespace
 
-class PluWindowTest : public QObject {
+class PluWindowTest : public QObject, private WindowTest<PluProgram> {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ScratchFolder>();
-        files = std::make_unique<ScenarioFiles>(kPluFiles, folder->path());
-        files->createInputs();
-        user = std::make_unique<ScriptedUser>();
-        program = std::make_unique<PluProgram>();
-    }
+    void init() { startScenario(kPluFiles); }
+    void cleanup() { endScenario(); }
 
-    void cleanup()
-    {
-        program.reset();
-        user.reset();
-        files.reset();
-        folder.reset();
-    }
-
-    void koniecClosesTheWindowLaterThroughTheEventLoop()
-    {
-        TForm1& form = *program->form1;
-        form.koniec->trigger();
-        QCOMPARE(form.Label1->text(), QStringLiteral("Dziękuję"));
-        QVERIFY(form.isVisible());
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(!form.isVisible());
-    }
+    void koniecClosesTheWindowLaterThroughTheEventLoop() { checkKoniecClosesTheWindowLater(); }
 
     void everyBoxCarriesTheTitleAndOneOkButton()
     {
-        playSteps({"otwórz cancel", "otwórz bad", "zapisz out"}, *files, *user, program->commands(),
-                  *program->form1);
-        QCOMPARE(user->boxes.size(), 2);
-        for (const ShownBox& box : user->boxes) {
+        play({"otwórz cancel", "otwórz bad", "zapisz out"});
+        QCOMPARE(user().boxes.size(), 2);
+        for (const ShownBox& box : user().boxes) {
             QCOMPARE(box.title, QStringLiteral("Konwerter_OrvaR4_OrvaR7"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -162,19 +99,19 @@ private slots:
 
     void errorBoxHasErrorIconOkDefaultAndCancel()
     {
-        playSteps({"otwórz missing", "zapisz out"}, *files, *user, program->commands(), *program->form1);
-        QCOMPARE(user->boxes.size(), 1);
-        const ShownBox& box = user->boxes.first();
+        play({"otwórz missing", "zapisz out"});
+        QCOMPARE(user().boxes.size(), 1);
+        const ShownBox& box = user().boxes.first();
         QCOMPARE(box.title, QStringLiteral("Konwerter_OrvaR4_OrvaR7"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.defaultButton, QMessageBox::Ok);
-        QVERIFY(box.text.contains(files->path("missing")));
+        QVERIFY(box.text.contains(files().path("missing")));
     }
 
     void windowLayout()
     {
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
         QCOMPARE(form.windowTitle(), QStringLiteral("Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"));
         QCOMPARE(form.pos(), QPoint(317, 127));
         QCOMPARE(form.centralWidget()->size(), QSize(600, 100));
@@ -187,32 +124,28 @@ private slots:
         QVERIFY(!form.Label1->wordWrap());
         QCOMPARE(form.menuBar(), form.MainMenu1);
 
-        QStringList captions;
-        for (QAction* action : form.MainMenu1->actions()) {
-            QVERIFY(!action->menu());
-            captions << action->text();
-        }
+        const MenuBarCommands menu = menuBarCommands(form);
         // Alt+O, Alt+Z, Alt+K, Alt+P; the letters of the captions unchanged.
-        QCOMPARE(captions, (QStringList{"&otwórz", "&zapisz", "&koniec", "&pomoc"}));
-        QCOMPARE(form.MainMenu1->actions(), (QList<QAction*>{form.otworz, form.zapisz, form.koniec, form.pomoc}));
+        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&zapisz", "&koniec", "&pomoc"}));
+        QCOMPARE(menu.names, (QStringList{"otworz", "zapisz", "koniec", "pomoc"}));
     }
 
     void labelsGrowWithTheirText()
     {
-        playSteps({"otwórz long"}, *files, *user, program->commands(), *program->form1);
-        QLabel& label = *program->form1->Label1;
-        QVERIFY(label.width() > program->form1->width()); // runs past the edge, one line
+        play({"otwórz long"});
+        QLabel& label = *form1().Label1;
+        QVERIFY(label.width() > form1().width()); // runs past the edge, one line
         QCOMPARE(label.height(), label.sizeHint().height());
     }
 
     void dialogSettings()
     {
-        playSteps({"otwórz good", "zapisz out"}, *files, *user, program->commands(), *program->form1);
-        QCOMPARE(user->dialogs.size(), 2);
+        play({"otwórz good", "zapisz out"});
+        QCOMPARE(user().dialogs.size(), 2);
         const QStringList filters{"pliki PLU ORVA-R4 (*.000)", "wszystkie pliki (*)"};
         const QString preset = QStringLiteral("PLU.000"); // in whatever folder Qt opens first
 
-        const ShownDialog& open = user->dialogs[0];
+        const ShownDialog& open = user().dialogs[0];
         QCOMPARE(open.mode, QFileDialog::AcceptOpen);
         QCOMPARE(open.fileMode, QFileDialog::AnyFile); // a typed missing name is accepted
         QCOMPARE(QFileInfo(open.offeredName).fileName(), preset);
@@ -220,7 +153,7 @@ private slots:
         QCOMPARE(open.selectedNameFilter, filters.first());
         QCOMPARE(open.defaultSuffix, QString());
 
-        const ShownDialog& save = user->dialogs[1];
+        const ShownDialog& save = user().dialogs[1];
         QCOMPARE(save.mode, QFileDialog::AcceptSave);
         QCOMPARE(QFileInfo(save.offeredName).fileName(), preset);
         QCOMPARE(save.nameFilters, filters);
@@ -233,16 +166,16 @@ private slots:
     // existing file is only replaced after the user agreed.
     void saveDialogAddsSuffixAndAsksBeforeReplacing()
     {
-        writeFile(files->path("out").toStdString(), "stara tabela");
-        user.reset(); // the real dialog this time
-        program->form1->logic.SourceFileName = files->path("good").toStdString();
+        writeFile(files().path("out").toStdString(), "stara tabela");
+        scenario->user.reset(); // the real dialog this time
+        form1().logic.SourceFileName = files().path("good").toStdString();
         const QString typedName
-            = files->path("out").section(QLatin1Char('/'), 0, -2) + QStringLiteral("/nowa tabela");
+            = files().path("out").section(QLatin1Char('/'), 0, -2) + QStringLiteral("/nowa tabela");
         bool asked = false;
 
         ModalScript script;
         script.then(QStringLiteral("the save dialog"), isFileDialog,
-                    [&](QWidget* dialog) { typeFileName(dialog, files->path("out")); });
+                    [&](QWidget* dialog) { typeFileName(dialog, files().path("out")); });
         script.then(
             QStringLiteral("the question whether to replace the file"),
             [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
@@ -252,13 +185,13 @@ private slots:
             });
         script.then(QStringLiteral("the save dialog again"), isFileDialog,
                     [&](QWidget* dialog) { typeFileName(dialog, typedName); });
-        const QString failure = script.run([&] { program->form1->zapisz->trigger(); });
+        const QString failure = script.run([&] { menuCommand(form1(), "zapisz").trigger(); });
 
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(asked);
-        const std::string& target = program->form1->logic.TargetFileName;
+        const std::string& target = form1().logic.TargetFileName;
         QCOMPARE(QString::fromStdString(target), typedName + QStringLiteral(".000"));
-        QCOMPARE(files->read("out"), QStringLiteral("stara tabela"));
+        QCOMPARE(files().read("out"), QStringLiteral("stara tabela"));
         QVERIFY(QString::fromStdString(readFile(target)).startsWith(kHeaderStart));
     }
 
@@ -284,17 +217,19 @@ private slots:
 
     void helpWindowIsModalAndKeepsEdits()
     {
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
+        QAction& zapisz = menuCommand(form, "zapisz");
+        QAction& pomoc = menuCommand(form, "pomoc");
         QPointer<TForm2> help = Form2;
         // A click on "zapisz" as the window system delivers it, so that
         // modality applies; without the help window it opens the save dialog.
         const auto clickZapisz = [&] {
-            const QPoint centre = form.MainMenu1->actionGeometry(form.zapisz).center();
+            const QPoint centre = form.MainMenu1->actionGeometry(&zapisz).center();
             QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.MainMenu1->mapTo(&form, centre));
         };
-        user->willCancel();
+        user().willCancel();
         clickZapisz();
-        QCOMPARE(user->dialogs.size(), 1);
+        QCOMPARE(user().dialogs.size(), 1);
         bool blocked = false;
 
         const auto isHelp = [&](QWidget* modal) { return modal == help; };
@@ -304,18 +239,18 @@ private slots:
             // Disabled also as seen from outside, where an accessibility
             // "press" would not be stopped by the help window's modality.
             commandsDisabled = !form.MainMenu1->isEnabled() && !form.centralWidget()->isEnabled()
-                && !form.zapisz->isEnabled() && !form.pomoc->isEnabled() && help->isEnabled();
+                && !zapisz.isEnabled() && !pomoc.isEnabled() && help->isEnabled();
             clickZapisz();
-            blocked = user->dialogs.size() == 1 && user->surprises.isEmpty();
+            blocked = user().dialogs.size() == 1 && user().surprises.isEmpty();
             help->Memo1->moveCursor(QTextCursor::End);
             QTest::keyClicks(help->Memo1, QStringLiteral(" notatka"));
             help->windowHandle()->close(); // its close box
         });
-        const QString failure = script.run([&] { form.pomoc->trigger(); });
+        const QString failure = script.run([&] { pomoc.trigger(); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(blocked);
         QVERIFY(commandsDisabled);
-        QVERIFY(form.MainMenu1->isEnabled() && form.zapisz->isEnabled());
+        QVERIFY(form.MainMenu1->isEnabled() && zapisz.isEnabled());
         QVERIFY(!help.isNull());
         QVERIFY(!help->isVisible());
 
@@ -325,10 +260,10 @@ private slots:
             textSeen = help->Memo1->toPlainText();
             help->reject();
         });
-        const QString againFailure = again.run([&] { form.pomoc->trigger(); });
+        const QString againFailure = again.run([&] { pomoc.trigger(); });
         QVERIFY2(againFailure.isEmpty(), qPrintable(againFailure));
         QCOMPARE(textSeen, helpText() + QStringLiteral(" notatka"));
-        QCOMPARE(user->boxTexts(), QStringList{QStringLiteral("Nie wybrano pliku")}); // the cancel above
+        QCOMPARE(user().boxTexts(), QStringList{QStringLiteral("Nie wybrano pliku")}); // the cancel above
     }
 
     // Orca says the focused label when the window is active again, and
@@ -338,10 +273,10 @@ private slots:
     // Tab and Shift+Tab go between the two labels.
     void newsLabelHoldsTheFocusAcrossModalWindows()
     {
-        TForm1& form = *program->form1;
+        TForm1& form = form1();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        playSteps({"otwórz good", "zapisz out"}, *files, *user, program->commands(), form);
+        play({"otwórz good", "zapisz out"});
         QCOMPARE(form.focusWidget(), form.Label2);
 
         QWindow* window = form.windowHandle();
@@ -366,10 +301,7 @@ private slots:
     // Exit codes, from a child process that plays the steps in the event loop.
     void programEnds_data()
     {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("label1");
-        QTest::addColumn<QStringList>("boxes");
-
+        addProgramEndColumns();
         QTest::newRow("koniec") << QStringList{"otwórz good", "koniec"} << QStringLiteral("Dziękuję")
                                 << QStringList{};
         QTest::newRow("close box") << QStringList{"zamknij"} << QStringLiteral("Dziękuję") << QStringList{};
@@ -383,44 +315,11 @@ private slots:
 
     void programEnds()
     {
-        QFETCH(QStringList, steps);
-        QFETCH(QString, label1);
-        QFETCH(QStringList, boxes);
-
-        const ChildOutcome outcome = runChild(QString::fromStdString(folder->path().string()), steps);
-        QVERIFY2(outcome.exitedWithZero(), qPrintable(outcome.account()));
-        QCOMPARE(outcome.label1, files->expand(label1));
-        QCOMPARE(outcome.boxes, files->expand(boxes));
-        QVERIFY(!files->existing().contains(QStringLiteral("out")));
+        checkProgramEndOfRow();
+        QVERIFY(!files().existing().contains(QStringLiteral("out")));
     }
-
-private:
-    std::unique_ptr<ScratchFolder> folder;
-    std::unique_ptr<ScenarioFiles> files;
-    std::unique_ptr<ScriptedUser> user;
-    std::unique_ptr<PluProgram> program;
 };
 
-// Child mode: plays the steps inside the event loop, prints what the user saw
-// and returns what the loop returned.
-static int playAsChild(const QString& folderPath, const QStringList& steps)
-{
-    ScenarioFiles files(kPluFiles, folderPath.toStdString());
-    ScriptedUser user;
-    PluProgram program;
-    const int code = playInEventLoop(
-        steps, [&](const QString& step) { playSteps({step}, files, user, program.commands(), *program.form1); });
-    printChildReport(program.form1->Label1->text(), user.boxTexts());
-    return code;
-}
-
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    if (const auto child = childArguments(QApplication::arguments()))
-        return playAsChild(child->folder, child->steps);
-    PluWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return runWindowTests<PluWindowTest, PluProgram>(argc, argv, kPluFiles); }
 
 #include "plu_window_test.moc"

@@ -1,137 +1,100 @@
 #include "window_script.h"
 
-#include "io_error.h"
 #include "scripted_user.h"
+#include "test_files.h"
+#include "window_steps.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QRegularExpression>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
-namespace fs = std::filesystem;
-
-ScenarioFiles::ScenarioFiles(FileCast cast, fs::path folder)
-    : cast_(std::move(cast))
-    , folder_(std::move(folder))
+QAction& menuCommand(QMainWindow& mainWindow, const QString& caption)
 {
+    const QList<QAction*> actions = mainWindow.menuBar()->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+        return QString(action->text()).remove(QLatin1Char('&')) == caption;
+    });
+    if (found == actions.end())
+        qFatal("no menu command %s", qPrintable(caption));
+    return **found;
 }
 
-void ScenarioFiles::createInputs() const
+MenuBarCommands menuBarCommands(QMainWindow& mainWindow)
 {
-    for (const auto& [role, file] : cast_) {
-        if (!file.content)
-            continue;
-        std::ofstream out(fs::path(path(role).toStdString()), std::ios::binary);
-        out << *file.content;
+    MenuBarCommands commands;
+    for (const QAction* action : mainWindow.menuBar()->actions()) {
+        commands.captions << action->text() + (action->menu() ? QStringLiteral(" ▸") : QString());
+        commands.names << action->objectName();
     }
+    return commands;
 }
 
-QString ScenarioFiles::path(const QString& role) const
+bool dropFile(QWidget& window, const QString& path)
 {
-    const auto found = cast_.find(role);
-    if (found == cast_.end())
-        qFatal("no file for the role %s", qPrintable(role));
-    return QString::fromStdString(folder_.string()) + QLatin1Char('/') + found->second.fileName;
-}
-
-QString ScenarioFiles::read(const QString& role) const
-{
-    std::ifstream in(fs::path(path(role).toStdString()), std::ios::binary);
-    return QString::fromStdString({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-}
-
-void ScenarioFiles::remove(const QString& role) const { fs::remove(fs::path(path(role).toStdString())); }
-
-QStringList ScenarioFiles::existing() const
-{
-    QStringList found;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-        const QString name = QString::fromStdString(entry.path().filename().string());
-        QString shown = name;
-        for (const auto& [role, file] : cast_)
-            if (file.fileName == name)
-                shown = role;
-        found << shown;
-    }
-    found.sort();
-    return found;
-}
-
-QString ScenarioFiles::expand(QString text) const
-{
-    static const QRegularExpression error(QStringLiteral("\\{error:(open|create):(ENOENT|EACCES):([^}]+)\\}"));
-    for (QRegularExpressionMatch match = error.match(text); match.hasMatch(); match = error.match(text)) {
-        const FileOperation operation
-            = match.captured(1) == QLatin1String("open") ? FileOperation::Open : FileOperation::Create;
-        const int number = match.captured(2) == QLatin1String("ENOENT") ? ENOENT : EACCES;
-        const IoError failure(number, operation, path(match.captured(3)).toStdString());
-        text.replace(match.capturedStart(), match.capturedLength(),
-                     QStringLiteral("błąd: ") + QString::fromUtf8(failure.what()));
-    }
-    for (const auto& [role, file] : cast_)
-        text.replace(QLatin1Char('{') + role + QLatin1Char('}'), path(role));
-    return text;
-}
-
-QStringList ScenarioFiles::expand(const QStringList& texts) const
-{
-    QStringList expanded;
-    for (const QString& text : texts)
-        expanded << expand(text);
-    return expanded;
+    // The window system brings drags only to a window that takes drops.
+    if (!window.acceptDrops())
+        return false;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return enter.isAccepted() && drop.isAccepted();
 }
 
 namespace {
 
-QAction& command(const Commands& commands, const QString& caption)
+void playStep(const WindowStep& step, const ScenarioFiles& files, ScriptedUser& user, QMainWindow& mainWindow)
 {
-    const auto found = commands.find(caption);
-    if (found == commands.end())
-        qFatal("no menu command %s", qPrintable(caption));
-    return *found->second;
+    const QString path = step.role.empty() ? QString() : QString::fromStdString(files.path(step.role));
+    switch (step.what) {
+    case WindowStep::What::Command:
+        if (!path.isEmpty())
+            user.willChoose(path);
+        menuCommand(mainWindow, QString::fromStdString(step.command)).trigger();
+        break;
+    case WindowStep::What::CancelledCommand:
+        user.willCancel();
+        menuCommand(mainWindow, QString::fromStdString(step.command)).trigger();
+        break;
+    case WindowStep::What::RemoveFile: removeFile(files.path(step.role)); break;
+    case WindowStep::What::DropFile:
+        if (!dropFile(mainWindow, path))
+            qWarning("the window refused the dropped file %s", qPrintable(path));
+        break;
+    case WindowStep::What::CancelNextError: user.willAnswerError(QMessageBox::Cancel); break;
+    case WindowStep::What::CloseBox:
+        mainWindow.windowHandle()->close(); // what the window manager's close does
+        break;
+    }
 }
 
 } // namespace
 
-void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, const Commands& commands,
-               QWidget& mainWindow)
+void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, QMainWindow& mainWindow)
 {
-    for (const QString& step : steps) {
-        const QString verb = step.section(QLatin1Char(' '), 0, 0);
-        const QString object = step.section(QLatin1Char(' '), 1);
-        if (verb == QStringLiteral("otwórz") || verb == QLatin1String("zapisz")) {
-            if (object == QLatin1String("cancel"))
-                user.willCancel();
-            else
-                user.willChoose(files.path(object));
-            command(commands, verb).trigger();
-        } else if (verb == QStringLiteral("usuń")) {
-            files.remove(object);
-        } else if (step == QStringLiteral("błąd anuluj")) {
-            user.willAnswerError(QMessageBox::Cancel);
-        } else if (step == QLatin1String("koniec")) {
-            command(commands, step).trigger();
-        } else if (step == QLatin1String("zamknij")) {
-            mainWindow.windowHandle()->close(); // what the window manager's close does
-        } else {
-            qFatal("unknown step %s", qPrintable(step));
-        }
-    }
+    for (const QString& step : steps)
+        playStep(parseStep(step.toStdString()), files, user, mainWindow);
 }
 
 namespace {

@@ -1,8 +1,11 @@
-// Scenarios for window tests: the files a scenario uses, by short role names;
-// the steps a user takes, written as short phrases; what the window shows.
+// Scenarios for window tests: the steps a user takes (window_steps.h) played
+// on a program's main window, the modal windows a command opens acted on as
+// they come, and a scenario played in a child process to see how the
+// program ends.
 #pragma once
 
 #include "child_process.h"
+#include "scenario_files.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -11,54 +14,37 @@
 #include <QStringList>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 // kGiveUpAfter, for Qt's waits that take milliseconds as an int.
 inline constexpr int kGiveUpAfterMs = static_cast<int>(std::chrono::milliseconds(kGiveUpAfter).count());
 
 class QAction;
+class QMainWindow;
 class QWidget;
 class ScriptedUser;
 
-struct FileRole {
-    QString fileName;
-    std::optional<std::string> content; // present: created before each scenario
+// The command of the main window's menu bar whose caption, without the '&'
+// before its Alt letter, is `caption`: found as a user finds it.
+QAction& menuCommand(QMainWindow& mainWindow, const QString& caption);
+
+// The commands of the main window's menu bar, in order: their captions as
+// Qt holds them, with '&' before the Alt letter (a command that opens a
+// submenu has " ▸" after it), and their object names.
+struct MenuBarCommands {
+    QStringList captions;
+    QStringList names;
 };
-using FileCast = std::map<QString, FileRole>;
+MenuBarCommands menuBarCommands(QMainWindow& mainWindow);
 
-class ScenarioFiles {
-public:
-    ScenarioFiles(FileCast cast, std::filesystem::path folder);
+// Drags a local file onto the window and drops it there, as a file manager
+// does: true when the window takes drops and took both the drag and the drop.
+bool dropFile(QWidget& window, const QString& path);
 
-    void createInputs() const;
-    QString path(const QString& role) const;
-    QString read(const QString& role) const;
-    void remove(const QString& role) const;
-    // Roles whose files exist, sorted; a file of no role is listed by its name.
-    QStringList existing() const;
-
-    // Replaces "{role}" by the role's path, and "{error:open|create:ERRNO:role}"
-    // by the error box entry for that failure (see ScriptedUser::boxTexts).
-    QString expand(QString text) const;
-    QStringList expand(const QStringList& texts) const;
-
-private:
-    FileCast cast_;
-    std::filesystem::path folder_;
-};
-
-using Commands = std::map<QString, QAction*>; // menu command by caption
-
-// Steps: "otwórz ROLE", "otwórz cancel", "zapisz ROLE", "zapisz cancel",
-// "usuń ROLE" (deletes the file), "błąd anuluj" (the next error box is
-// answered Cancel), "koniec" (the menu command), "zamknij" (the close box).
-void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, const Commands& commands,
-               QWidget& mainWindow);
+// Plays the steps on the main window, `user` answering its dialogs and boxes.
+void playSteps(const QStringList& steps, const ScenarioFiles& files, ScriptedUser& user, QMainWindow& mainWindow);
 
 // Acts on the modal windows a command opens: each step waits for the modal
 // window it matches, then acts on it. A step whose window has not come
