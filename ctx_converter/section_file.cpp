@@ -1,200 +1,27 @@
 #include "section_file.h"
 
+#include "byte_blocks.h"
 #include "files.h"
 #include "report/collision_index.h"
 #include "report/findings.h"
 #include "report/record_store.h"
 #include "report/text.h"
+#include "section_reader.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace ctx {
 namespace {
 
 using report::Kind;
 
-constexpr int kLineFeed = 10;
-constexpr int kCarriageReturn = 13;
-constexpr int kEndOfFile = 26; // Ctrl-Z: nothing from it on belongs to the file
-
-constexpr std::size_t kSectionLineLength = 120;
-constexpr std::size_t kTagLength = 6;
 constexpr std::size_t kPrefixWidth = 3;
-// How much of a line is looked at at once: more than the section line and
-// than the last field any record carries (checked below).
-constexpr std::size_t kLineWindow = 256;
-
-bool isLineStop(char c) { return c == kLineFeed || c == kCarriageReturn || c == kEndOfFile; }
-
-#if defined(__SSE2__) || defined(_M_X64)
-constexpr std::size_t kBlock = sizeof(__m128i);
-
-__m128i loadBlock(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-
-// One bit for each of the 16 bytes at `bytes` that is a line end or Ctrl-Z.
-unsigned lineStopsIn(const char* bytes)
-{
-    const __m128i block = loadBlock(bytes);
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kLineFeed)),
-                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8(kCarriageReturn))),
-                                       _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfFile)));
-    return static_cast<unsigned>(_mm_movemask_epi8(stops));
-}
-
-// Whether any of the 32 bytes at `bytes` is a control character (below 32),
-// as every line stop is: a cheaper test than for the stops themselves, which
-// the text of a record passes.
-bool controlIn32(const char* bytes)
-{
-    const __m128i lowest = _mm_min_epu8(loadBlock(bytes), loadBlock(bytes + kBlock));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(lowest, _mm_set1_epi8(31)), lowest);
-    return _mm_movemask_epi8(control) != 0;
-}
-#endif
-
-// Where the first line end or Ctrl-Z lies in `bytes`; bytes.size() when none
-// does. This scan passes over every byte of the file, so where the processor
-// allows it whole blocks are tested at once, for all three stops together.
-std::size_t firstLineStop(std::string_view bytes)
-{
-    std::size_t at = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    for (; at + 2 * kBlock <= bytes.size(); at += 2 * kBlock) {
-        if (!controlIn32(bytes.data() + at))
-            continue;
-        if (const unsigned stops = lineStopsIn(bytes.data() + at))
-            return at + static_cast<std::size_t>(std::countr_zero(stops));
-        if (const unsigned stops = lineStopsIn(bytes.data() + at + kBlock))
-            return at + kBlock + static_cast<std::size_t>(std::countr_zero(stops));
-    }
-#endif
-    while (at < bytes.size() && !isLineStop(bytes[at]))
-        ++at;
-    return at;
-}
-
-// The Dorin-K61 file as lines of bytes.
-//
-// It keeps the section line, which decides which section is entered (its
-// first line at first, later the line that ended a section), and counts
-// the lines it has passed, for the report.
-class SectionReader {
-public:
-    explicit SectionReader(ByteSource& source)
-        : in_(source)
-        , sectionLinePresent_(!atEnd())
-    {
-        sectionLine_.assign(line().substr(0, kSectionLineLength));
-        skipLine();
-    }
-
-    // Only the first six characters of the section line are compared.
-    bool sectionLineOpens(std::string_view tag) const
-    {
-        return std::string_view(sectionLine_).substr(0, kTagLength) == tag;
-    }
-    void enterSection() { sectionLineUsed_ = true; }
-
-    // True when no character is left or the next one is Ctrl-Z.
-    bool atEnd()
-    {
-        const int c = in_.peek();
-        return c < 0 || c == kEndOfFile;
-    }
-    // True when no character is left, not even a Ctrl-Z.
-    bool atEndOfData() { return in_.peek() < 0; }
-
-    // The current line up to its end, Ctrl-Z or the end of the data, but at
-    // most kLineWindow characters: more than any field reaches, so its fields
-    // are cut from it as slices. The view holds until the line is skipped.
-    std::string_view line()
-    {
-        const std::string_view window = in_.ahead(kLineWindow).substr(0, kLineWindow);
-        line_ = window.substr(0, firstLineStop(window));
-        return line_;
-    }
-
-    // Takes the current line and its end (CR LF is one); stops before Ctrl-Z.
-    // `onRest` sees, piece by piece, what a line longer than the window
-    // holds past it.
-    template <typename OnRest>
-    void skipLine(OnRest&& onRest)
-    {
-        in_.skip(line_.size());
-        while (line_.size() == kLineWindow) { // the line may go on past the window
-            line();
-            onRest(line_);
-            in_.skip(line_.size());
-        }
-        line_ = {};
-        const int c = in_.peek();
-        if (c < 0 || c == kEndOfFile)
-            return;
-        in_.get();
-        if (c == kCarriageReturn && in_.peek() == kLineFeed)
-            in_.get();
-        ++lineEnds_;
-    }
-    void skipLine()
-    {
-        skipLine([](std::string_view) {});
-    }
-
-    // The current line, 120 characters at most, becomes the section line.
-    void takeSectionLine()
-    {
-        sectionLine_.assign(line_.substr(0, kSectionLineLength));
-        sectionLineNumber_ = lineNumber();
-        sectionLinePresent_ = true;
-        sectionLineUsed_ = false;
-        skipLine();
-    }
-
-    // For the report: the number of the line being read, from 1.
-    std::uint64_t lineNumber() const { return lineEnds_ + 1; }
-    // A section line that opened no section: where the reading stopped.
-    bool sectionLineLeftOver() const { return sectionLinePresent_ && !sectionLineUsed_; }
-    std::string_view sectionLine() const { return sectionLine_; }
-    std::uint64_t sectionLineNumber() const { return sectionLineNumber_; }
-
-    // At a Ctrl-Z: takes it and what follows it, up to the end of the data,
-    // and says how many bytes followed it, whether any of them was other
-    // than Ctrl-Z, and the first `shown` of them. For the report only.
-    std::uint64_t readPastEnd(std::string& start, std::size_t shown, bool& onlyEndMarks)
-    {
-        in_.get();
-        std::uint64_t bytes = 0;
-        onlyEndMarks = true;
-        for (std::string_view ahead; !(ahead = in_.ahead(kLineWindow)).empty(); in_.skip(ahead.size())) {
-            if (start.size() < shown)
-                start.append(ahead.substr(0, shown - start.size()));
-            onlyEndMarks
-                = onlyEndMarks && ahead.find_first_not_of(static_cast<char>(kEndOfFile)) == std::string_view::npos;
-            bytes += ahead.size();
-        }
-        return bytes;
-    }
-
-private:
-    BufferedReader in_;
-    std::string sectionLine_;
-    std::string_view line_;
-    std::uint64_t lineEnds_ = 0;
-    std::uint64_t sectionLineNumber_ = 1;
-    bool sectionLinePresent_ = false;
-    bool sectionLineUsed_ = false;
-};
 
 // What becomes of a source field in the target line.
 enum class Keep {
@@ -1057,53 +884,7 @@ void convertEachSection(SectionReader& in, BufferedWriter& out, ConversionSummar
     (convertSection<kSection, kReport>(in, out, summary, findings), ...);
 }
 
-// Length of the UTF-8 sequence at `text[at]`; a byte that starts no complete
-// sequence counts as one character.
-std::size_t characterLength(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
-    if (at + length > text.size())
-        return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-            return 1;
-    return length;
-}
-
-// Where the file's own name begins in `path`: after the last folder
-// separator; on Windows, where "C:sklep.ctx" names a file in drive C's
-// current folder, after such a drive when no separator follows it.
-std::size_t fileNameStart(std::string_view path, PathStyle style)
-{
-    const bool windows = style == PathStyle::Windows;
-    const std::size_t lastSeparator = path.find_last_of(windows ? "\\/" : "/");
-    if (lastSeparator != std::string_view::npos)
-        return lastSeparator + 1;
-    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return windows && path.size() >= 2 && isLetter(path[0]) && path[1] == ':' ? 2 : 0;
-}
-
 } // namespace
-
-// The target is the source's name without its last four characters (the
-// ".ctx" expected there, not checked), then "_K63.ctx", in the source's
-// folder. The four are taken from the file's own name only: a name of four
-// characters or fewer loses all it has ("abc" gives "_K63.ctx"), and the cut
-// never reaches into the folder, which would put the target into another
-// folder than its source's ("/dane/sklep/abc" would give
-// "/dane/sklep_K63.ctx"), perhaps over another conversion's target.
-std::string targetNameFor(const std::string& sourceName, PathStyle style)
-{
-    constexpr std::size_t kDropped = 4;
-    const std::size_t nameStart = fileNameStart(sourceName, style);
-    std::array<std::size_t, kDropped> lastStarts{}; // where the last four characters begin, round robin
-    std::size_t characters = 0;
-    for (std::size_t at = nameStart; at < sourceName.size(); at += characterLength(sourceName, at))
-        lastStarts[characters++ % kDropped] = at;
-    const std::size_t kept = characters < kDropped ? nameStart : lastStarts[characters % kDropped];
-    return sourceName.substr(0, kept) + "_K63.ctx";
-}
 
 ConversionSummary convertSections(ByteSource& source, ByteSink& target, report::FindingSink* findingSink)
 {
