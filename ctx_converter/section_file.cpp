@@ -2,17 +2,24 @@
 
 #include "byte_blocks.h"
 #include "files.h"
+#include "record_layout.h"
 #include "report/collision_index.h"
 #include "report/findings.h"
 #include "report/record_store.h"
 #include "report/text.h"
+#include "section_layout.h"
 #include "section_reader.h"
+#include "target_line.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -21,387 +28,13 @@ namespace {
 
 using report::Kind;
 
-constexpr std::size_t kPrefixWidth = 3;
-
-// What becomes of a source field in the target line.
-enum class Keep {
-    All,         // the field as read, its separator included
-    First,       // its first `count` characters
-    AllButFirst, // what follows its first `count` characters
-    Name,        // its first `count` characters, then ","
-    Limit,       // the group's limit character, then ","
-    PriceType,   // the Dorin-K63 price type for the Dorin-K61 code
-    Nothing,     // read and dropped: the Dorin-K63 has no place for it
-};
-
-struct Field {
-    std::size_t width;
-    Keep keep;
-    std::size_t count = 0;
-};
-
-// 13 fields, 101 characters -> 10 fields, 84 characters.
-constexpr Field kGroupLayout[] = {
-    {3, Keep::All},       // Numer
-    {25, Keep::Name, 16}, // Nazwa
-    {2, Keep::All},       // VAT
-    {10, Keep::All},      // Cena
-    {3, Keep::All},       // RodzajSprz
-    {3, Keep::Limit},     // Limit
-    {14, Keep::All},      // LDW
-    {10, Keep::All},      // LDI
-    {14, Keep::All},      // LOW
-    {10, Keep::First, 9}, // LOI
-    {3, Keep::Nothing},   {3, Keep::Nothing}, {1, Keep::Nothing},
-};
-
-// 14 fields, 122 characters -> 7 fields, 71 characters. The number is source
-// columns 3 to 17: the last character of the prefix and the whole second field.
-constexpr Field kCodeLayout[] = {
-    {3, Keep::AllButFirst, 2}, // Numer, first character
-    {14, Keep::All},           // Numer, the rest with its separator
-    {25, Keep::Name, 16},      // Nazwa
-    {3, Keep::All},            // Grupa
-    {10, Keep::All},           // Cena
-    {3, Keep::PriceType},      // RodzajCeny
-    {14, Keep::All},           // LDW
-    {10, Keep::First, 9},      // LDI
-    {3, Keep::Nothing},
-    {2, Keep::Nothing},
-    {2, Keep::Nothing},
-    {10, Keep::Nothing},
-    {14, Keep::Nothing},
-    {9, Keep::Nothing},
-};
-
-// 10 fields, 109 characters -> 6 fields, 60 characters.
-constexpr Field kDepositLayout[] = {
-    {3, Keep::All},       // Numer
-    {10, Keep::All},      // Cena
-    {14, Keep::All},      // LDWw
-    {10, Keep::All},      // LDIw
-    {14, Keep::All},      // LDWz
-    {10, Keep::First, 9}, // LDIz
-    {14, Keep::Nothing},  {10, Keep::Nothing}, {14, Keep::Nothing}, {10, Keep::Nothing},
-};
-
-// A text of at most three characters held as one number, its length
-// included: the codes and line prefixes compared on every line then compare
-// at once instead of character by character.
-class ShortText {
-public:
-    static constexpr std::size_t kLongest = 3;
-
-    // Characters past the third are not held: a field read as a short text
-    // is never wider (checked below).
-    explicit constexpr ShortText(std::string_view text)
-        : packed_(static_cast<std::uint32_t>(text.size()) << 24)
-    {
-        if (!text.empty())
-            packed_ |= static_cast<unsigned char>(text[0]);
-        if (text.size() > 1)
-            packed_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8;
-        if (text.size() > 2)
-            packed_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16;
-    }
-    template <std::size_t kSize>
-    consteval ShortText(const char (&text)[kSize])
-        : ShortText(std::string_view(text, kSize - 1))
-    {
-        static_assert(kSize - 1 <= kLongest, "a short text has three characters at most");
-    }
-    constexpr bool operator==(const ShortText&) const = default;
-
-private:
-    std::uint32_t packed_;
-};
-
-struct PriceType {
-    ShortText k61;
-    std::string_view k63;
-};
-
-constexpr PriceType kPriceTypes[] = {{"Ot,", "Wp,"}, {"St,", "Pr,"}, {"Do,", "Wp,"}, {"Za,", "Pr,"}};
-// For any other code, so that every code line gets a price type of its own.
-constexpr std::string_view kUnknownPriceType = "Wp,";
-
-constexpr ShortText kGroupEnds[] = {"[Ko", "[Ka"};
-constexpr ShortText kCodeEnds[] = {"[Ka"};
-
-struct Section {
-    std::string_view tag;                      // first six characters of its section line
-    std::string_view header;                   // the Dorin-K63 layout line
-    std::span<const Field> layout;             // the first field is the line prefix
-    std::span<const ShortText> endingPrefixes; // none: the section ends with the file
-    std::uint64_t ConversionSummary::*linesWritten;
-    // For the report: what a record is, how many source columns its number
-    // takes (its separator not counted), and the kinds of its collisions.
-    report::RecordType type;
-    std::size_t numberWidth;
-    report::Kind numberCollision;
-    std::optional<report::Kind> nameCollision; // none: the record has no name
-};
-
-// In the order in which they are looked for, once each.
-constexpr Section kSections[] = {
-    {"[Grupy",
-     "[Grupy] Numer=1,2;Nazwa=4,16;VAT=21,1;Cena=23,9;RodzajSprz=33,2;Limit=36,1;LDW=38,13;LDI=52,9;"
-     "LOW=62,13;LOI=76,9;",
-     kGroupLayout, kGroupEnds, &ConversionSummary::groups, report::RecordType::Group, 2,
-     report::Kind::GroupNumberCollision, report::Kind::GroupNameCollision},
-    {"[Kody]", "[Kody] Numer=1,14;Nazwa=16,16;Grupa=33,2;Cena=36,9;RodzajCeny=46,2;LDW=49,13;LDI=63,9;",
-     kCodeLayout, kCodeEnds, &ConversionSummary::codes, report::RecordType::Code, 16,
-     report::Kind::CodeNumberCollision, report::Kind::CodeNameCollision},
-    {"[Kaucj",
-     "[Kaucje] Numer=1,2;Cena=4,9;LDWw=14,13;LDIw=28,9;LDWz=38,13;LDIz=52,9;",
-     kDepositLayout,
-     {},
-     &ConversionSummary::deposits,
-     report::RecordType::Deposit,
-     2,
-     report::Kind::DepositNumberCollision,
-     std::nullopt},
-};
-
-static_assert(std::all_of(std::begin(kSections), std::end(kSections),
-                          [](const Section& section) { return section.layout.front().width == kPrefixWidth; }),
-              "every record starts with the line prefix");
-
-constexpr bool priceCodesAreShort(const Section& section)
-{
-    return std::all_of(section.layout.begin(), section.layout.end(), [](const Field& field) {
-        return field.keep != Keep::PriceType || field.width <= ShortText::kLongest;
-    });
-}
-static_assert(kPrefixWidth <= ShortText::kLongest
-                  && std::all_of(std::begin(kSections), std::end(kSections), priceCodesAreShort),
-              "the prefixes and price codes compared are short texts");
-
-// The fields that no target column takes come last in every layout, so the
-// reading of a record can stop at the last field carried: skipping the rest
-// of the line then passes over the dropped ones just as reading them would,
-// since no field reaches past its line.
-constexpr bool droppedFieldsComeLast(std::span<const Field> layout)
-{
-    const auto dropped = [](const Field& field) { return field.keep == Keep::Nothing; };
-    return std::all_of(std::find_if(layout.begin(), layout.end(), dropped), layout.end(), dropped);
-}
-static_assert(std::all_of(std::begin(kSections), std::end(kSections),
-                          [](const Section& section) { return droppedFieldsComeLast(section.layout); }),
-              "dropped fields only at the end of a record");
-
-constexpr std::size_t carriedWidth(std::span<const Field> layout)
-{
-    std::size_t width = 0;
-    for (const Field& field : layout)
-        if (field.keep != Keep::Nothing)
-            width += field.width;
-    return width;
-}
+// Each record line is cut into fields from the reader's window of it.
 static_assert(kSectionLineLength <= kLineWindow
                   && std::all_of(std::begin(kSections), std::end(kSections),
                                  [](const Section& section) {
                                      return carriedWidth(section.layout) <= kLineWindow;
                                  }),
               "every field carried lies within the window of its line");
-
-// Every carried field writes at most its width or a price type's three
-// characters, and a comma; the line then ends in CR LF.
-constexpr std::size_t longestTargetLine(std::span<const Field> layout)
-{
-    std::size_t length = 2;
-    for (const Field& field : layout)
-        if (field.keep != Keep::Nothing)
-            length += std::max<std::size_t>(field.width, 3) + 1;
-    return length;
-}
-constexpr std::size_t kTargetLineRoom = 512;
-static_assert(std::all_of(std::begin(kSections), std::end(kSections),
-                          [](const Section& section) {
-                              return longestTargetLine(section.layout) <= kTargetLineRoom;
-                          }),
-              "every target line fits the room taken for it");
-
-// One target line, written in place into the writer's buffer: a line's
-// fields cost a few moves each instead of a call of memcpy and a test for
-// room each.
-class TargetLine {
-public:
-    explicit TargetLine(BufferedWriter& out)
-        : out_(out)
-        , start_(out.room(kTargetLineRoom))
-        , end_(start_)
-    {
-    }
-
-    void put(char byte) { *end_++ = byte; }
-    // The compiler's own copy, not the C library's: with _FORTIFY_SOURCE the
-    // library's memcpy is a checking wrapper that the compiler does not turn
-    // into a few moves, and that checks nothing here (the room's size is not
-    // known where the copy is made); the bound is kept by longestTargetLine.
-    static void copy(char* to, const char* from, std::size_t n) { __builtin_memcpy(to, from, n); }
-    // Fields are short: two fixed-size copies, overlapping where needed,
-    // cover any length from their size up to twice it.
-    void write(std::string_view bytes)
-    {
-        const char* from = bytes.data();
-        const std::size_t n = bytes.size();
-        if (n > 32) // never more than the line's room (see longestTargetLine): the bound says so to the compiler
-            copy(end_, from, std::min(n, kTargetLineRoom));
-        else if (n >= 16)
-            copyOverlapping<16>(from, n);
-        else if (n >= 8)
-            copyOverlapping<8>(from, n);
-        else if (n >= 4)
-            copyOverlapping<4>(from, n);
-        else if (n > 0) { // one, two or three bytes: first, middle and last
-            end_[0] = from[0];
-            end_[n / 2] = from[n / 2];
-            end_[n - 1] = from[n - 1];
-        }
-        end_ += n;
-    }
-    // Hands the line to the writer.
-    void finish() { out_.advance(static_cast<std::size_t>(end_ - start_)); }
-
-private:
-    template <std::size_t kSize>
-    void copyOverlapping(const char* from, std::size_t n)
-    {
-        copy(end_, from, kSize);
-        copy(end_ + n - kSize, from + n - kSize, kSize);
-    }
-
-    BufferedWriter& out_;
-    char* start_;
-    char* end_;
-};
-
-// The second character of the field, raised by one below "8" ("0" to "7"
-// become "1" to "8"), then ",". A tab, form feed or byte 25 raised would be a
-// line feed, carriage return or Ctrl-Z, which would break the target's lines
-// or end it for its reader; those stay as they are. A field too short to hold
-// the character gives the comma alone.
-char limitFor(char held)
-{
-    const auto c = static_cast<unsigned char>(held);
-    const unsigned raised = c < '8' ? c + 1u : c;
-    const bool breaksLines = raised == kLineFeed || raised == kCarriageReturn || raised == kEndOfFile;
-    return static_cast<char>(breaksLines ? c : raised);
-}
-
-void writeLimit(std::string_view field, TargetLine& out)
-{
-    if (field.size() >= 2)
-        out.put(limitFor(field[1]));
-    out.put(',');
-}
-
-// Inline, so that the conversion keeps it in its loop over the code lines
-// although the report's checks call it too.
-inline const PriceType* knownPriceType(std::string_view code)
-{
-    const ShortText packed(code);
-    for (const PriceType& type : kPriceTypes)
-        if (packed == type.k61)
-            return &type;
-    return nullptr;
-}
-
-std::string_view priceTypeFor(std::string_view code)
-{
-    const PriceType* type = knownPriceType(code);
-    return type ? type->k63 : kUnknownPriceType;
-}
-
-// A template on the field, so that the choice below is made when compiling.
-template <Field kField>
-void writeField(std::string_view value, TargetLine& out)
-{
-    switch (kField.keep) {
-    case Keep::All: out.write(value); break;
-    case Keep::First: out.write(value.substr(0, kField.count)); break;
-    case Keep::AllButFirst: out.write(value.substr(std::min(kField.count, value.size()))); break;
-    case Keep::Name:
-        out.write(value.substr(0, kField.count));
-        out.put(',');
-        break;
-    case Keep::Limit: writeLimit(value, out); break;
-    case Keep::PriceType: out.write(priceTypeFor(value)); break;
-    case Keep::Nothing: break;
-    }
-}
-
-bool endsSection(const Section& section, std::string_view prefix)
-{
-    const ShortText packed(prefix);
-    for (const ShortText ending : section.endingPrefixes)
-        if (packed == ending)
-            return true;
-    return false;
-}
-
-// The field at `offset` of a line: `width` characters, fewer where the line
-// ends first.
-std::string_view fieldAt(std::string_view line, std::size_t offset, std::size_t width)
-{
-    return line.substr(std::min(offset, line.size()), width);
-}
-
-// The fields a record carries: those before the first one dropped.
-constexpr std::size_t carriedFields(std::span<const Field> layout)
-{
-    return static_cast<std::size_t>(
-        std::find_if(layout.begin(), layout.end(), [](const Field& field) { return field.keep == Keep::Nothing; })
-        - layout.begin());
-}
-
-// Where field `index` starts in its line.
-constexpr std::size_t offsetOf(std::span<const Field> layout, std::size_t index)
-{
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < index; ++i)
-        offset += layout[i].width;
-    return offset;
-}
-
-// Field kIndex of section kSection's layout, cut from its line: with
-// kWholeLine (the line holds every field carried) at its full width.
-template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
-std::string_view fieldOf(std::string_view line)
-{
-    constexpr std::span<const Field> layout = kSections[kSection].layout;
-    constexpr std::size_t offset = offsetOf(layout, kIndex);
-    if constexpr (kWholeLine)
-        return {line.data() + offset, layout[kIndex].width};
-    else
-        return fieldAt(line, offset, layout[kIndex].width);
-}
-
-template <std::size_t kSection, bool kWholeLine, std::size_t kIndex>
-void writeFieldOf(std::string_view line, TargetLine& target)
-{
-    constexpr Field field = kSections[kSection].layout[kIndex];
-    constexpr std::size_t offset = offsetOf(kSections[kSection].layout, kIndex);
-    const std::string_view value
-        = kWholeLine ? std::string_view(line.data() + offset, field.width) : fieldAt(line, offset, field.width);
-    writeField<field>(value, target);
-}
-
-// Writes the carried fields of one record line, as the layout of section
-// kSection says. One call per field, unrolled by the fold over their indices
-// where a loop would go: each field's kind, place and width are then
-// constants when compiled, so nothing is chosen per field while converting,
-// and a line that holds all its fields (nearly every line) is copied in moves
-// of fixed sizes.
-template <std::size_t kSection, std::size_t... kField>
-void writeFields(std::string_view line, TargetLine& target, std::index_sequence<kField...>)
-{
-    if (line.size() >= carriedWidth(kSections[kSection].layout))
-        (writeFieldOf<kSection, true, kField>(line, target), ...);
-    else
-        (writeFieldOf<kSection, false, kField>(line, target), ...);
-}
 
 // ---------------------------------------------------------------------------
 // The report: each record line checked against its layout, as the
@@ -469,30 +102,11 @@ std::string_view withoutSeparator(std::string_view field, std::size_t width)
     return field.size() == width && field.back() == ',' ? field.substr(0, width - 1) : field;
 }
 
-// Whether what a field loses past its first `count` characters holds more
-// than spaces and the field's separator.
-bool cutLoses(std::string_view field, std::size_t count, std::size_t width)
+// Whether what a field of `width` loses past the part the target carries,
+// which ends at `carriedTo`, holds more than spaces and its separator.
+bool cutLoses(std::string_view value, std::size_t carriedTo, std::size_t width)
 {
-    return !report::trimmedRight(withoutSeparator(field, width).substr(std::min(count, field.size()))).empty();
-}
-
-// The characters the target takes from a record line: up to the last one
-// of the last field it carries.
-constexpr std::size_t takenWidth(std::span<const Field> layout)
-{
-    const std::size_t last = carriedFields(layout) - 1;
-    return offsetOf(layout, last) + (layout[last].keep == Keep::First ? layout[last].count : layout[last].width);
-}
-
-constexpr std::size_t layoutWidth(std::span<const Field> layout) { return offsetOf(layout, layout.size()); }
-
-// The field whose first characters are the record's name; layout.size()
-// where it has none.
-constexpr std::size_t nameField(std::span<const Field> layout)
-{
-    return static_cast<std::size_t>(
-        std::find_if(layout.begin(), layout.end(), [](const Field& field) { return field.keep == Keep::Name; })
-        - layout.begin());
+    return !report::trimmedRight(withoutSeparator(value, width).substr(std::min(carriedTo, value.size()))).empty();
 }
 
 // At most this much of a line is quoted in a finding.
@@ -530,8 +144,7 @@ std::string_view targetNameOf(std::string_view, std::string_view name, std::stri
 // The columns at the start of a record's number that the target drops.
 constexpr std::size_t droppedNumberColumns(const Section& section)
 {
-    const Field& prefix = section.layout.front();
-    return prefix.keep == Keep::AllButFirst ? prefix.count : 0;
+    return carriedOf(section.layout.front()).from;
 }
 
 template <std::size_t kSection>
@@ -539,7 +152,7 @@ constexpr std::size_t nameCharactersKept()
 {
     constexpr std::span<const Field> layout = kSections[kSection].layout;
     if constexpr (nameField(layout) < layout.size())
-        return layout[nameField(layout)].count;
+        return carriedOf(layout[nameField(layout)]).to;
     else
         return 0;
 }
@@ -696,20 +309,21 @@ void SectionFindings::checkField(std::string_view line, const report::RecordRef&
     constexpr std::span<const Field> layout = kSections[kSection].layout;
     constexpr Field field = layout[kIndex];
     constexpr std::size_t offset = offsetOf(layout, kIndex);
+    constexpr Carried carried = carriedOf(field);
     const std::string_view value = fieldOf<kSection, kIndex, kWholeLine>(line);
     switch (field.keep) {
     case Keep::All:
     case Keep::Nothing: break;
     case Keep::First:
-        if (cutLoses(value, field.count, field.width)) {
+        if (cutLoses(value, carried.to, field.width)) {
             report::Text held;
             addColumns(held, offset, field.width);
             held.add(": ").add(value);
-            add(Kind::FieldCut, record, held.view(), value.substr(0, field.count));
+            add(Kind::FieldCut, record, held.view(), carriedPart(field, value));
         }
         break;
     case Keep::AllButFirst: {
-        const std::string_view dropped = value.substr(0, std::min(field.count, value.size()));
+        const std::string_view dropped = droppedBefore(field, value);
         if (std::all_of(dropped.begin(), dropped.end(), [](char c) { return c == '0' || c == ' '; })) {
             if (!dropped.empty())
                 sink_.count(Kind::CodeNumberZeros);
@@ -719,18 +333,21 @@ void SectionFindings::checkField(std::string_view line, const report::RecordRef&
         break;
     }
     case Keep::Name:
-        if (cutLoses(value, field.count, field.width))
-            add(Kind::NameCut, record, record.name, report::trimmedRight(value.substr(0, field.count)));
+        if (cutLoses(value, carried.to, field.width))
+            add(Kind::NameCut, record, record.name, report::trimmedRight(carriedPart(field, value)));
         break;
     case Keep::Limit: {
-        if (value.size() < 2)
+        // The character the target raises; a limit written as " 5," or "05,"
+        // is the digit raised as it should be.
+        const std::string_view limit = carriedPart(field, value);
+        if (limit.empty())
             break;
-        const bool digit = (value[0] == ' ' || value[0] == '0') && value[1] >= '0' && value[1] <= '7'
+        const bool digit = (value[0] == ' ' || value[0] == '0') && limit[0] >= '0' && limit[0] <= '7'
             && (value.size() < 3 || value[2] == ',' || value[2] == ' ');
         if (digit) {
             sink_.count(Kind::LimitRaised);
         } else {
-            const char written[] = {limitFor(value[1]), ','};
+            const char written[] = {limitFor(limit[0]), ','};
             add(Kind::LimitNotDigit, record, value, {written, sizeof written});
         }
         break;
@@ -871,7 +488,7 @@ void convertSection(SectionReader& in, BufferedWriter& out, ConversionSummary& s
     if (!in.sectionLineOpens(section.tag))
         return;
     in.enterSection();
-    out.write(section.header);
+    out.write(section.header.view());
     out.write("\r\n");
     convertRecords<kSection, kReport>(in, out, summary.*section.linesWritten, findings);
 }
