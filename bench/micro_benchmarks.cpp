@@ -1,6 +1,7 @@
 // Inner loops of the conversions, in memory, without the disk: what one
 // record costs to read, and what it costs to read and turn into a line.
 // Inputs come from the same generator as the file benchmarks.
+#include "memory_streams.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "streams.h"

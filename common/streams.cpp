@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-std::size_t MemorySource::read(char* buffer, std::size_t size)
-{
-    const std::size_t count = std::min(size, data_.size());
-    std::memcpy(buffer, data_.data(), count);
-    data_.remove_prefix(count);
-    return count;
-}
-
 BufferedReader::BufferedReader(ByteSource& source, std::size_t capacity)
     : source_(source)
     , capacity_(capacity)

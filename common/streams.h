@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 
 class ByteSource {
@@ -23,27 +22,6 @@ public:
     virtual ~ByteSink() = default;
     // Writes all `size` bytes or throws.
     virtual void write(const char* data, std::size_t size) = 0;
-};
-
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::string_view data)
-        : data_(data)
-    {
-    }
-    std::size_t read(char* buffer, std::size_t size) override;
-
-private:
-    std::string_view data_;
-};
-
-class StringSink final : public ByteSink {
-public:
-    void write(const char* data, std::size_t size) override { text_.append(data, size); }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 // Larger buffers gained nothing measurable on files of 100 MB and more, and

@@ -2,8 +2,8 @@
 // lines and stopping the run loudly when a property of the output is broken.
 #pragma once
 
+#include "memory_streams.h"
 #include "report/writers.h"
-#include "streams.h"
 #include "trickle_source.h"
 
 #include <algorithm>

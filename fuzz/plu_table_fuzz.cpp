@@ -3,6 +3,7 @@
 // table and the summary to the plain reference conversion, and requires the
 // same table when a report is written.
 #include "fuzz_checks.h"
+#include "memory_streams.h"
 #include "plu_reference.h"
 #include "plu_table.h"
 #include "report/findings.h"

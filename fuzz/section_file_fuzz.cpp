@@ -5,6 +5,7 @@
 // to the plain reference conversion; and requires the same target when a
 // report is written.
 #include "fuzz_checks.h"
+#include "memory_streams.h"
 #include "report/findings.h"
 #include "section_file.h"
 #include "section_reference.h"

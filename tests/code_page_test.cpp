@@ -1,9 +1,9 @@
 // The code pages of the registers' names: how a file's page is recognised
 // from its names, and how the report shows a name decoded in a page.
+#include "memory_streams.h"
 #include "report/code_page.h"
 #include "report/findings.h"
 #include "report/writers.h"
-#include "streams.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 // source whose closing fails, and writes that take only part of their bytes.
 #include "files.h"
 #include "io_error.h"
+#include "memory_streams.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "test_files.h"

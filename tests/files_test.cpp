@@ -2,6 +2,7 @@
 // which names reach one file.
 #include "files.h"
 #include "io_error.h"
+#include "memory_streams.h"
 #include "plu_table.h"
 #include "test_files.h"
 

@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "files.h"
 #include "io_error.h"
+#include "memory_streams.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "test_files.h"

@@ -1,5 +1,6 @@
 #include "case_names.h"
 #include "finding_capture.h"
+#include "memory_streams.h"
 #include "plu_table.h"
 
 #include <gtest/gtest.h>

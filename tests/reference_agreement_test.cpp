@@ -3,6 +3,7 @@
 // pseudo-random sources made to reach the places where a fast conversion
 // can go wrong. The fast conversion reads each source twice, in one read
 // and in reads of changing sizes, and must write what the reference writes.
+#include "memory_streams.h"
 #include "plu_reference.h"
 #include "plu_table.h"
 #include "section_file.h"

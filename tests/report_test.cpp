@@ -4,6 +4,7 @@
 // finding's place, its records and the file's name.
 #include "case_names.h"
 #include "finding_capture.h"
+#include "memory_streams.h"
 #include "report/collision_index.h"
 #include "report/findings.h"
 #include "report/record_store.h"

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "finding_capture.h"
 #include "io_error.h"
+#include "memory_streams.h"
 #include "section_file.h"
 #include "test_files.h"
 #include "trickle_source.h"

@@ -5,6 +5,7 @@
 #include "case_names.h"
 #include "commands.h"
 #include "io_error.h"
+#include "memory_streams.h"
 #include "plu_table.h"
 #include "scripted_port.h"
 #include "section_file.h"
