@@ -24,4 +24,33 @@ M = [
 ("R10","regconv/dispatch.cpp",59,"|| name == \"-h\" ",""),
 ("R12","regconv/commands.cpp",127,"std::to_string(at.recordIndex)","std::to_string(at.recordIndex + 1)"),
 ("R13","regconv/commands.cpp",138,"if (sources.empty())","if (false)"),
+# The section file conversion, split along its seams: the line scan, the
+# reader, the layouts, the target line, the target's name (S21 and S22 still
+# stand in section_file.cpp). S20, whether a limit field reaches the
+# character it raises, is now whether the part carriedOf() gives it is empty.
+("S01","ctx_converter/section_reader.h",14,"= 120;","= 119;"),
+("S02","ctx_converter/line_scan.h",37,"_mm_set1_epi8(31)","_mm_set1_epi8(25)"),
+("S03","ctx_converter/line_scan.h",55,"return at + kBlock + ","return at + "),
+("S04","ctx_converter/line_scan.h",18," || c == kEndOfFile",""),
+("S05","ctx_converter/section_reader.h",62,"line_.size() == kLineWindow","line_.size() > kLineWindow"),
+("S06","ctx_converter/section_reader.h",69,"c < 0 || c == kEndOfFile","c < 0"),
+("S07","ctx_converter/section_reader.h",72,"c == kCarriageReturn && in_.peek() == kLineFeed","c == kCarriageReturn && in_.peek() == kCarriageReturn"),
+("S08","ctx_converter/section_layout.h",33,"{\"Nazwa\", 25, Keep::Name, 16}","{\"Nazwa\", 25, Keep::Name, 15}"),
+("S09","ctx_converter/section_layout.h",41,"{\"LOI\", 10, Keep::First, 9}","{\"LOI\", 10, Keep::First, 10}"),
+("S10","ctx_converter/section_layout.h",50,"{\"Numer\", 3, Keep::AllButFirst, 2}","{\"Numer\", 3, Keep::AllButFirst, 1}"),
+("S11","ctx_converter/section_layout.h",73,"{\"LDIz\", 10, Keep::First, 9}","{\"LDIz\", 10, Keep::First, 8}"),
+("S12","ctx_converter/field_keep.h",101,"{\"Do,\", \"Wp,\"}","{\"Do,\", \"Pr,\"}"),
+("S13","ctx_converter/field_keep.h",103,"= \"Wp,\";","= \"Pr,\";"),
+("S14","ctx_converter/section_layout.h",82,"{\"[Ko\", \"[Ka\"}","{\"[Ko\", \"[Kb\"}"),
+("S15","ctx_converter/short_text.h",25,"text.size() > 2","text.size() > 3"),
+("S16","ctx_converter/target_line.h",66,"n >= 4","n >= 3"),
+("S17","ctx_converter/target_line.h",70,"end_[n / 2] = from[n / 2];",";"),
+("S18","ctx_converter/field_keep.h",90,"c < '8'","c <= '8'"),
+("S19","ctx_converter/field_keep.h",91," || raised == kEndOfFile",""),
+("S20","ctx_converter/target_line.h",106,"if (!carried.empty())","if (carried.size() > 1)"),
+("S23","ctx_converter/target_name.cpp",17,"at + length > text.size()","at + length >= text.size()"),
+("S24","ctx_converter/target_name.cpp",49,"kDropped = 4;","kDropped = 3;"),
+("S26","ctx_converter/section_reader.h",40,"c < 0 || c == kEndOfFile","c < 0"),
+("S27","ctx_converter/section_reader.h",32,"substr(0, kTagLength) == tag","substr(0, kTagLength - 1) == tag.substr(0, kTagLength - 1)"),
+("S28","ctx_converter/target_name.cpp",16,"lead < 0xF8 ? 4 : 1","lead < 0xF8 ? 4 : 2"),
 ]
