@@ -7,92 +7,24 @@
 #include "io_error.h"
 #include "memory_streams.h"
 #include "plu_table.h"
+#include "scenario_files.h"
 #include "scripted_port.h"
 #include "section_file.h"
 #include "test_files.h"
 #include "plu_window.h"
 #include "ctx_window.h"
+#include "window_casts.h"
+#include "window_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace {
-
-struct FileRole {
-    std::string fileName;
-    std::optional<std::string> content; // present: created before the sequence
-};
-using FileCast = std::map<std::string, FileRole>;
-
-// The files of a sequence, by short role names, in a scratch folder.
-class ScenarioFiles {
-public:
-    explicit ScenarioFiles(FileCast cast)
-        : cast_(std::move(cast))
-    {
-        for (const auto& [role, file] : cast_)
-            if (file.content)
-                writeFile(path(role), *file.content);
-    }
-
-    std::string path(const std::string& role) const { return folder_.file(cast_.at(role).fileName); }
-
-    // Roles whose files exist, sorted; a file of no role is listed by its name.
-    std::vector<std::string> existing() const
-    {
-        std::vector<std::string> roles;
-        for (const std::string& name : folder_.entries()) {
-            const auto role = std::find_if(cast_.begin(), cast_.end(),
-                                           [&](const auto& entry) { return entry.second.fileName == name; });
-            roles.push_back(role == cast_.end() ? name : role->first);
-        }
-        std::sort(roles.begin(), roles.end());
-        return roles;
-    }
-
-    // "{role}" becomes the role's path; "{error:open|create:ENOENT|EACCES:role}"
-    // the error box entry for that failure.
-    std::string expand(std::string text) const
-    {
-        for (std::size_t start = 0; (start = text.find('{')) != std::string::npos;) {
-            const std::size_t end = text.find('}', start);
-            const std::string inner = text.substr(start + 1, end - start - 1);
-            text.replace(start, end - start + 1, inner.starts_with("error:") ? errorEntry(inner) : path(inner));
-        }
-        return text;
-    }
-    std::vector<std::string> expand(std::vector<std::string> texts) const
-    {
-        for (std::string& text : texts)
-            text = expand(text);
-        return texts;
-    }
-
-private:
-    std::string errorEntry(const std::string& spec) const
-    {
-        std::istringstream parts(spec);
-        std::string error, operation, number, role;
-        std::getline(parts, error, ':');
-        std::getline(parts, operation, ':');
-        std::getline(parts, number, ':');
-        std::getline(parts, role, ':');
-        // ENOENT is also Windows' "file not found" (2); access denied differs.
-        const int errorNumber = number == "ENOENT" ? ENOENT : accessDeniedErrorNumber();
-        const FileOperation kind = operation == "open" ? FileOperation::Open : FileOperation::Create;
-        return "błąd: " + std::string(IoError(errorNumber, kind, path(role)).what());
-    }
-
-    ScratchFolder folder_;
-    FileCast cast_;
-};
 
 // The two names and the two labels of a main window, and whether it is open.
 struct WindowState {
@@ -125,12 +57,9 @@ std::string testName(const ::testing::TestParamInfo<Sequence>& info)
     return name;
 }
 
-// Plays steps against a window logic and its scripted screen:
-// "<command> ROLE" (the command's dialog answers with the role's file),
-// "<command> cancel", "<command>" (a command without a dialog), "usuń ROLE"
-// (deletes the file), "upuść ROLE" (the file dropped on the window), "błąd
-// anuluj" (the next error box is answered Cancel), "zamknij" (the close box). A close request is taken up after the command
-// that posted it, as the event loop would; nothing runs after the program ended.
+// Plays steps (window_steps.h) against a window logic and its scripted
+// screen. A close request is taken up after the command that posted it, as
+// the event loop would; nothing runs after the program ended.
 template <typename Logic>
 class Player {
 public:
@@ -146,7 +75,7 @@ public:
         for (const std::string& step : steps) {
             if (port_.ended || !open)
                 return;
-            playStep(step);
+            playStep(parseStep(step));
             if (port_.closeRequested && !port_.ended)
                 close();
         }
@@ -155,29 +84,27 @@ public:
     bool open = true;
 
 private:
-    void playStep(const std::string& step)
+    void playStep(const WindowStep& step)
     {
-        const std::size_t space = step.find(' ');
-        const std::string verb = step.substr(0, space);
-        const std::string object = space == std::string::npos ? "" : step.substr(space + 1);
-        if (verb == "usuń")
-            removeFile(files_.path(object));
-        else if (verb == "upuść")
-            logic_.open(window::dropRequest({files_.path(object)}));
-        else if (step == "błąd anuluj")
-            port_.willCancelNextError();
-        else if (verb == "zamknij")
-            close();
-        else
-            runCommand(verb, object);
+        switch (step.what) {
+        case WindowStep::What::Command:
+            if (!step.role.empty())
+                port_.willChoose(files_.path(step.role));
+            runCommand(step.command);
+            break;
+        case WindowStep::What::CancelledCommand:
+            port_.willCancel();
+            runCommand(step.command);
+            break;
+        case WindowStep::What::RemoveFile: removeFile(files_.path(step.role)); break;
+        case WindowStep::What::DropFile: logic_.open(window::dropRequest({files_.path(step.role)})); break;
+        case WindowStep::What::CancelNextError: port_.willCancelNextError(); break;
+        case WindowStep::What::CloseBox: close(); break;
+        }
     }
 
-    void runCommand(const std::string& caption, const std::string& object)
+    void runCommand(const std::string& caption)
     {
-        if (object == "cancel")
-            port_.willCancel();
-        else if (!object.empty())
-            port_.willChoose(files_.path(object));
         const auto menu = Logic::menu();
         const auto command
             = std::find_if(menu.begin(), menu.end(), [&](const auto& c) { return c.caption == caption; });
@@ -233,31 +160,6 @@ protected:
 };
 
 // ---------------------------------------------------------------- plu_converter
-
-std::string pluRecords(std::initializer_list<unsigned> numbers)
-{
-    std::string bytes;
-    for (unsigned number : numbers)
-        bytes += pluRecord(number);
-    return bytes;
-}
-
-// "long" and "outlong" have paths well over 120 bytes with Polish letters.
-const FileCast kPluFiles{
-    {"good", {"źródło ąę.000", pluRecords({1, 2})}},
-    {"bad", {"zły.000", pluRecords({2, 3})}},
-    {"long",
-     {"baza PLU kasy ORVA-R4 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, żółć "
-      "gęślą jaźń.000",
-      pluRecords({1})}},
-    {"missing", {"nie ma takiego pliku.000", std::nullopt}},
-    {"out", {"wynik.txt", std::nullopt}},
-    {"out2", {"wynik 2.txt", std::nullopt}},
-    {"outlong",
-     {"tabela PLU dla kasy ORVA-R7 przygotowana w grudniu dla sklepu przy ulicy Źródlanej w Łodzi, "
-      "zażółć gęślą jaźń.txt",
-      std::nullopt}},
-};
 
 const std::string kHeaderStart = "Record_ID\t";
 
@@ -503,8 +405,6 @@ TEST(PluWindowLogicCommands, ZapiszEmptiesLabel2BeforeConvertingAndFillsItAfter)
 
 // ---------------------------------------------------------------- ctx_converter
 
-const std::string kSection = "[Grupy]\r\n01Napoje\r\n";
-
 std::string convertedSection()
 {
     MemorySource source(kSection);
@@ -512,27 +412,6 @@ std::string convertedSection()
     ctx::convertSections(source, target);
     return target.text();
 }
-
-// Sources and the targets the conversion names after them.
-const FileCast kCtxFiles{
-    {"src", {"baza ąę.ctx", kSection}},
-    {"srcK63", {"baza ąę_K63.ctx", std::nullopt}},
-    {"old", {"stara.ctx", kSection}},
-    {"oldK63", {"stara_K63.ctx", std::string("poprzednia wersja")}},
-    {"long",
-     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
-      "żółć gęślą jaźń.ctx",
-      kSection}},
-    {"longK63",
-     {"plik sekcji kasy Dorin-K61 ze sklepu przy ulicy Źródlanej w Łodzi, kopia zapasowa z grudnia, "
-      "żółć gęślą jaźń_K63.ctx",
-      std::nullopt}},
-    {"missing", {"nie ma.ctx", std::nullopt}},
-    {"missingK63", {"nie ma_K63.ctx", std::nullopt}},
-    // A name of fewer than four characters loses them all, not its folder.
-    {"short", {"źle", kSection}},
-    {"shortK63", {"_K63.ctx", std::nullopt}},
-};
 
 class CtxWindowLogic : public WindowLogicSequence<ctx::MainWindowLogic> {
 protected:

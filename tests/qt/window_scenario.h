@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 // ScenarioFiles in Qt's strings, as the windows show paths and texts.
 class QtScenarioFiles {
