@@ -2,6 +2,7 @@
 // checks the shape of every line of the ORVA-R7 table it writes, holds the
 // table and the summary to the plain reference conversion, and requires the
 // same table when a report is written.
+#include "byte_values.h"
 #include "fuzz_checks.h"
 #include "memory_streams.h"
 #include "plu_reference.h"
@@ -103,13 +104,14 @@ void checkReportLeavesTheTableAlone(std::string_view input, const std::string& t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MemorySource source({reinterpret_cast<const char*>(data), size});
+    const std::string_view input = asChars({data, size});
+    MemorySource source(input);
     StringSink table;
     int notices = 0;
     const plu::ConversionSummary summary
         = plu::convertPluTable(source, table, [&](std::string_view) { ++notices; });
 
-    TrickleSource trickle({reinterpret_cast<const char*>(data), size});
+    TrickleSource trickle(input);
     StringSink trickled;
     plu::convertPluTable(trickle, trickled, {});
     require(trickled.text() == table.text(), "output depends on where the source's reads end");
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(notices == (summary.stoppedOutOfSequence ? 1 : 0), "sequence notice given more than once");
     for (std::size_t i = 1; i < lines.size(); ++i)
         checkRecordLine(lines[i]);
-    requireAgreementWithReference({reinterpret_cast<const char*>(data), size}, table.text(), summary);
-    checkReportLeavesTheTableAlone({reinterpret_cast<const char*>(data), size}, table.text());
+    requireAgreementWithReference(input, table.text(), summary);
+    checkReportLeavesTheTableAlone(input, table.text());
     return 0;
 }

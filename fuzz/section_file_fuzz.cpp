@@ -4,6 +4,7 @@
 // longer than its section's full layout; holds the target and the summary
 // to the plain reference conversion; and requires the same target when a
 // report is written.
+#include "byte_values.h"
 #include "fuzz_checks.h"
 #include "memory_streams.h"
 #include "report/findings.h"
@@ -106,7 +107,7 @@ void checkReportLeavesTheTargetAlone(std::string_view input, const std::string& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view input = asChars({data, size});
     MemorySource source(input);
     StringSink target;
     const ctx::ConversionSummary summary = ctx::convertSections(source, target);

@@ -12,13 +12,41 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 inline constexpr std::chrono::seconds kGiveUpAfter{10};
+
+// A program's path and its arguments as execv and posix_spawn take them:
+// one list of the words, the path first, ended by a null pointer. The
+// pointers point into the words held here, so it is neither copied nor moved.
+class CommandLine {
+public:
+    CommandLine(std::string program, const std::vector<std::string>& arguments)
+        : words_{std::move(program)}
+    {
+        words_.insert(words_.end(), arguments.begin(), arguments.end());
+        argv_.reserve(words_.size() + 1);
+        for (std::string& word : words_)
+            argv_.push_back(word.data());
+        argv_.push_back(nullptr);
+    }
+    ~CommandLine() = default;
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    char* const* argv() const { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+};
 
 // Called in a child between fork and exec: the system kills the child as
 // soon as the test process that started it ends, however it ends (a failed

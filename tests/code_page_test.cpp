@@ -1,5 +1,6 @@
 // The code pages of the registers' names: how a file's page is recognised
 // from its names, and how the report shows a name decoded in a page.
+#include "byte_values.h"
 #include "memory_streams.h"
 #include "report/code_page.h"
 #include "report/findings.h"
@@ -244,9 +245,7 @@ std::string shownByTheReport(std::string_view source)
 // every place in an 8-byte word and in runs of printable ASCII.
 TEST(CodePageDecoding, BytesKeepsTheReportsForm)
 {
-    std::string every;
-    for (int byte = 0; byte < 256; ++byte)
-        every += static_cast<char>(byte);
+    const std::string every = everyByteValue();
     EXPECT_EQ(decoded(CodePage::Bytes, every), shownByTheReport(every));
     for (int byte = 0; byte < 256; ++byte) {
         for (std::size_t at = 0; at < 9; ++at) {

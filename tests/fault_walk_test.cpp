@@ -8,9 +8,9 @@
 //
 // Then, for each kind of conversion, two answers of the system in detail: a
 // source whose closing fails, and writes that take only part of their bytes.
+#include "converted_in_memory.h"
 #include "files.h"
 #include "io_error.h"
-#include "memory_streams.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "test_files.h"
@@ -57,22 +57,6 @@ std::string sectionFile()
     return text;
 }
 
-std::string convertedPluTable(const std::string& source)
-{
-    MemorySource in(source);
-    StringSink out;
-    plu::convertPluTable(in, out, {});
-    return out.text();
-}
-
-std::string convertedSections(const std::string& source)
-{
-    MemorySource in(source);
-    StringSink out;
-    ctx::convertSections(in, out);
-    return out.text();
-}
-
 void runPlu(const std::string& source, const std::string& target) { plu::convertPluFile(source, target, {}); }
 
 void runSections(const std::string& source, const std::string& target)
@@ -93,8 +77,8 @@ struct Conversion {
 void PrintTo(const Conversion& conversion, std::ostream* out) { *out << conversion.name; }
 
 const Conversion kConversions[] = {
-    {"plu", "PLU.000", "R7.txt", pluDatabase, convertedPluTable, runPlu},
-    {"sections", "sklep.ctx", "sklep_K63.ctx", sectionFile, convertedSections, runSections},
+    {"plu", "PLU.000", "R7.txt", pluDatabase, pluTableOf, runPlu},
+    {"sections", "sklep.ctx", "sklep_K63.ctx", sectionFile, sectionTargetOf, runSections},
 };
 
 const std::string kOldTarget = "the table of the last run, must survive\r\n";

@@ -1,8 +1,8 @@
 // The safe target file and the file errors, through the PLU conversion;
 // which names reach one file.
+#include "converted_in_memory.h"
 #include "files.h"
 #include "io_error.h"
-#include "memory_streams.h"
 #include "plu_table.h"
 #include "test_files.h"
 
@@ -21,23 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Two valid records, so a successful run writes three lines.
-std::string validDatabase()
-{
-    std::string bytes(2 * plu::kRecordSize, '\0');
-    bytes[0] = 1;
-    bytes[plu::kRecordSize] = 2;
-    return bytes;
-}
+std::string validDatabase() { return pluRecord(1) + pluRecord(2); }
 
 const std::string kOldTarget = "old table, must survive\r\n";
-
-std::string tableOf(const std::string& database)
-{
-    MemorySource in(database);
-    StringSink out;
-    plu::convertPluTable(in, out, {});
-    return out.text();
-}
 
 // A hook that fails every call of the kind `failed` with `error`, and notes
 // the file each one was for.
@@ -206,7 +192,7 @@ TEST_F(SafeTarget, FailedRenameOrFolderFlushIsReportedInWordsAndEinvalIsNoFailur
         }
         file_faults::setHook(nullptr);
         EXPECT_EQ(message, c.reason.empty() ? "" : "Błąd zastępowania pliku \"" + target + "\": " + c.reason);
-        EXPECT_EQ(readFile(target), c.newTable ? tableOf(validDatabase()) : kOldTarget);
+        EXPECT_EQ(readFile(target), c.newTable ? pluTableOf(validDatabase()) : kOldTarget);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
     }
 }
@@ -225,7 +211,7 @@ TEST_F(SafeTarget, ReadOrWriteInterruptedBySignalIsMadeAgain)
         plu::convertPluFile(source, target, {});
         file_faults::setHook(nullptr);
         EXPECT_GE(attempts, 2);
-        EXPECT_EQ(readFile(target), tableOf(validDatabase()));
+        EXPECT_EQ(readFile(target), pluTableOf(validDatabase()));
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
     }
 }
@@ -249,7 +235,7 @@ TEST_F(SafeTarget, CloseInterruptedBySignalIsNoFailureAndIsNotMadeAgain)
     file_faults::setHook(nullptr);
     EXPECT_EQ(closed, (std::vector<std::string>{source, target}));
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
-    EXPECT_EQ(readFile(target), tableOf(validDatabase()));
+    EXPECT_EQ(readFile(target), pluTableOf(validDatabase()));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt"}));
 }
 

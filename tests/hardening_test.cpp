@@ -2,9 +2,9 @@
 // places, awkward and overlong names, and regconv stopped in the middle of a
 // run by a signal.
 #include "child_process.h"
+#include "converted_in_memory.h"
 #include "files.h"
 #include "io_error.h"
-#include "memory_streams.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "test_files.h"
@@ -36,22 +36,6 @@ namespace {
 const std::string kPluSource = pluRecord(1, "CHLEB") + pluRecord(2, "CHLEB");
 const std::string kSectionSource = "[Kaucje]\r\n01,000000.50,2000000000011,000000011,\r\n";
 const std::string kOldTarget = "old target, must survive\r\n";
-
-std::string pluTable(const std::string& source)
-{
-    MemorySource in(source);
-    StringSink out;
-    plu::convertPluTable(in, out, {});
-    return out.text();
-}
-
-std::string sectionTarget(const std::string& source)
-{
-    MemorySource in(source);
-    StringSink out;
-    ctx::convertSections(in, out);
-    return out.text();
-}
 
 // Names of the entries of a folder, sorted.
 std::vector<std::string> entriesOf(const std::string& folder)
@@ -230,7 +214,7 @@ TEST_P(DescriptorTarget, PipeReceivesTheTable)
     for (ssize_t count = 0; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
         received.append(buffer, static_cast<std::size_t>(count));
     ::close(ends[0]);
-    EXPECT_EQ(received, pluTable(kPluSource));
+    EXPECT_EQ(received, pluTableOf(kPluSource));
     EXPECT_EQ(entries(), std::vector<std::string>{"PLU.000"});
 }
 
@@ -245,7 +229,7 @@ TEST_P(DescriptorTarget, FileOpenedForAppendingKeepsItsEarlierLines)
     ASSERT_GE(fd, 0);
     plu::convertPluFile(source, GetParam().of(fd, folder), {});
     ::close(fd);
-    EXPECT_EQ(readFile(log), kOldTarget + pluTable(kPluSource));
+    EXPECT_EQ(readFile(log), kOldTarget + pluTableOf(kPluSource));
     struct stat after {};
     ASSERT_EQ(::stat(log.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced by another file";
@@ -312,8 +296,8 @@ TEST_P(AwkwardName, ConvertsUnderExactlyThatName)
     plu::convertPluFile(base + ".000", base + ".txt", {});
     EXPECT_EQ(convertSections(base + ".ctx"), base + "_K63.ctx");
 
-    EXPECT_EQ(readFile(base + ".txt"), pluTable(kPluSource));
-    EXPECT_EQ(readFile(base + "_K63.ctx"), sectionTarget(kSectionSource));
+    EXPECT_EQ(readFile(base + ".txt"), pluTableOf(kPluSource));
+    EXPECT_EQ(readFile(base + "_K63.ctx"), sectionTargetOf(kSectionSource));
     const std::string name = fs::path(base).filename().string();
     EXPECT_EQ(entriesOf(fs::path(base).parent_path().string()),
               (std::vector<std::string>{name + ".000", name + ".ctx", name + ".txt", name + "_K63.ctx"}));
@@ -338,7 +322,7 @@ TEST(LongNames, ComponentAtTheLimitWorksOneByteMoreIsRefused)
         atLimit += "ż";
     atLimit.resize(limit, 'x');
     plu::convertPluFile(folder.file("PLU.000"), folder.file(atLimit), {});
-    EXPECT_EQ(readFile(folder.file(atLimit)), pluTable(kPluSource));
+    EXPECT_EQ(readFile(folder.file(atLimit)), pluTableOf(kPluSource));
 
     const std::string overLimit = std::string(limit - 1, 'a') + "ż";
     const IoError error
@@ -417,7 +401,7 @@ TEST(Links, ChainTheSystemFollowsIsWrittenThroughOneLinkMoreIsTooMany)
 
         if (c.error == 0) {
             plu::convertPluFile(source, target, {});
-            EXPECT_EQ(readFile(folder.file("R7.txt")), pluTable(kPluSource));
+            EXPECT_EQ(readFile(folder.file("R7.txt")), pluTableOf(kPluSource));
         } else {
             const IoError error = errorOf([&] { plu::convertPluFile(source, target, {}); });
             EXPECT_EQ(error.errorNumber(), c.error);
@@ -439,15 +423,9 @@ class Regconv {
 public:
     Regconv(const std::vector<std::string>& arguments, const std::string& folder, bool interruptIgnored = false)
     {
-        std::vector<std::string> words{REGCONV_PATH};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        argv.reserve(words.size() + 1);
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        const CommandLine command(REGCONV_PATH, arguments);
         const pid_t test = ::getpid();
-        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): forks once argv is ready
+        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): forks once the command line is ready
         pid_ = ::fork();
         if (pid_ == 0) {
             dieWithTest(test);
@@ -458,7 +436,7 @@ public:
             if (::chdir(folder.c_str()) != 0 || quiet < 0)
                 ::_exit(126);
             ::dup2(quiet, 1);
-            ::execv(REGCONV_PATH, argv.data());
+            ::execv(REGCONV_PATH, command.argv());
             ::_exit(127);
         }
     }
@@ -505,9 +483,9 @@ TEST(RegconvNames, WordsAfterTheCommandAreFileNamesEvenWithALeadingDash)
         const int status = run.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     }
-    EXPECT_EQ(readFile(folder.file("-y.txt")), pluTable(kPluSource));
-    EXPECT_EQ(readFile(folder.file("-z.txt")), pluTable(kPluSource));
-    EXPECT_EQ(readFile(folder.file("-k_K63.ctx")), sectionTarget(kSectionSource));
+    EXPECT_EQ(readFile(folder.file("-y.txt")), pluTableOf(kPluSource));
+    EXPECT_EQ(readFile(folder.file("-z.txt")), pluTableOf(kPluSource));
+    EXPECT_EQ(readFile(folder.file("-k_K63.ctx")), sectionTargetOf(kSectionSource));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-k.ctx", "-k_K63.ctx", "-x.000", "-y.txt", "-z.txt"}));
 }
 
@@ -603,7 +581,7 @@ const StreamedRun kStreamedRuns[] = {
          return records;
      }(),
      pluRecord(2000, "CHLEB"), // skipped: read through, nothing written
-     pluTable},
+     pluTableOf},
     {"sections",
      {"ctx", "sklep.ctx"},
      "sklep.ctx",
@@ -612,7 +590,7 @@ const StreamedRun kStreamedRuns[] = {
      "000000024,00,01,0\r\n[Kaucje]\r\n",
      "01,000000.50,2000000000011,000000011,2000000000028,000000028,0000000000000,000000000,0000000000000,"
      "000000000,\r\n",
-     sectionTarget},
+     sectionTargetOf},
 };
 
 void PrintTo(const StreamedRun& run, std::ostream* out) { *out << run.name; }
@@ -753,7 +731,7 @@ TEST(InterruptedBatch, InterruptAfterTheFirstTargetRemovesTheReportsTemporaryFil
         run.signal(signalNumber);
         const int status = run.wait();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "wait status " << status;
-        EXPECT_EQ(readFile(folder.file("a_K63.ctx")), sectionTarget(kSectionSource));
+        EXPECT_EQ(readFile(folder.file("a_K63.ctx")), sectionTargetOf(kSectionSource));
         EXPECT_EQ(readFile(folder.file("b_K63.ctx")), kOldTarget);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx"}));
     }

@@ -2,66 +2,30 @@
 #include "finding_capture.h"
 #include "memory_streams.h"
 #include "plu_table.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kHeader = "Record_ID\tplu_price\tplu_name\tplu_barcode\tplu_taxrate\tplu_dpt\tplu_unit\tplu_"
                             "link\tplu_otherprice\t\r\n";
 
-// One ORVA-R4 record, built field by field; unset fields are zero.
-class Rec {
-public:
-    Rec& number(std::uint16_t value) { return set(0, value & 0xFF).set(1, value >> 8); }
-    Rec& name(const std::string& bytes)
-    {
-        bytes_.replace(9, bytes.size(), bytes);
-        return *this;
-    }
-    Rec& barcode(std::array<std::uint8_t, 7> bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            set(2 + i, bytes[i]);
-        return *this;
-    }
-    Rec& byte23(unsigned value) { return set(23, value); }
-    Rec& byte24(unsigned value) { return set(24, value); }
-    Rec& byte25(unsigned value) { return set(25, value); }
-    Rec& bytes30to33(const std::string& four)
-    {
-        bytes_.replace(30, 4, four);
-        return *this;
-    }
-    Rec& price(std::int32_t value)
-    {
-        const auto bits = static_cast<std::uint32_t>(value);
-        for (std::size_t i = 0; i < 4; ++i)
-            set(26 + i, (bits >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    Rec& set(std::size_t offset, unsigned value)
-    {
-        bytes_[offset] = static_cast<char>(value);
-        return *this;
-    }
-    // Bytes 30..33 are never read; give them a value that would show.
-    std::string bytes_ = std::string(30, '\0') + "\xAA\xBB\xCC\xDD";
-};
+// A record whose bytes 30..33, which no column of the table reads, hold a
+// value that would show if one did.
+PluRecord record() { return PluRecord().bytes30to33("\xAA\xBB\xCC\xDD"); }
 
 std::string records(const std::vector<std::uint16_t>& numbers)
 {
     std::string bytes;
     for (std::uint16_t n : numbers)
-        bytes += Rec().number(n).bytes();
+        bytes += record().number(n).bytes();
     return bytes;
 }
 
@@ -95,7 +59,7 @@ std::vector<std::string> bodyLines(const std::string& table)
 }
 
 // Field `column` (0-based) of the only record line produced from `rec`.
-std::string field(const Rec& rec, std::size_t column)
+std::string field(const PluRecord& rec, std::size_t column)
 {
     const auto lines = bodyLines(convert(rec.bytes()).table);
     EXPECT_EQ(lines.size(), 1u);
@@ -109,9 +73,9 @@ enum Column { kId, kPrice, kName, kBarcode, kTax, kDpt, kUnit, kLink, kOtherPric
 
 TEST(PluTable, WorkedExamplesGiveTheirLinesByteForByte)
 {
-    const Rec water
-        = Rec().number(1).price(105).name("WODA 1,5L").barcode({0, 0, 0, 0, 0, 0x01, 0x23}).byte25(0x10);
-    const Rec second = Rec().number(2).price(1250).byte23(1 << 5).byte24(0x95).byte25(0x30);
+    const PluRecord water
+        = record().number(1).price(105).name("WODA 1,5L").barcode({0, 0, 0, 0, 0, 0x01, 0x23}).byte25(0x10);
+    const PluRecord second = record().number(2).price(1250).byte23(1 << 5).byte24(0x95).byte25(0x30);
 
     const Conversion run = convert(water.bytes() + second.bytes());
 
@@ -144,7 +108,7 @@ TEST(PluTable, ShortAndPartialFilesIgnoreTrailingBytes)
 
 struct FieldCase {
     const char* what;
-    Rec rec;
+    PluRecord rec;
     Column column;
     std::string expected;
 };
@@ -156,56 +120,57 @@ class PluFields : public testing::TestWithParam<FieldCase> {};
 TEST_P(PluFields, FieldText) { EXPECT_EQ(field(GetParam().rec, GetParam().column), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Prices, PluFields,
-                         testing::Values(FieldCase{"zero", Rec().price(0), kPrice, "0.00"},
-                                         FieldCase{"7", Rec().price(7), kPrice, "0.07"},
-                                         FieldCase{"100", Rec().price(100), kPrice, "1.00"},
-                                         FieldCase{"999", Rec().price(999), kPrice, "9.99"},
-                                         FieldCase{"largest", Rec().price(2147483647), kPrice, "21474836.47"},
-                                         FieldCase{"minus 105", Rec().price(-105), kPrice, "-1.05"},
-                                         FieldCase{"minus 7", Rec().price(-7), kPrice, "-0.07"},
-                                         FieldCase{"smallest", Rec().price(INT32_MIN), kPrice, "-21474836.48"}),
+                         testing::Values(FieldCase{"zero", record().price(0), kPrice, "0.00"},
+                                         FieldCase{"7", record().price(7), kPrice, "0.07"},
+                                         FieldCase{"100", record().price(100), kPrice, "1.00"},
+                                         FieldCase{"999", record().price(999), kPrice, "9.99"},
+                                         FieldCase{"largest", record().price(2147483647), kPrice, "21474836.47"},
+                                         FieldCase{"minus 105", record().price(-105), kPrice, "-1.05"},
+                                         FieldCase{"minus 7", record().price(-7), kPrice, "-0.07"},
+                                         FieldCase{"smallest", record().price(INT32_MIN), kPrice, "-21474836.48"}),
                          nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PluFields,
-    testing::Values(FieldCase{"zero bytes dropped anywhere", Rec().name(std::string("AB\0CD", 5)), kName, "ABCD"},
-                    FieldCase{"fourteen bytes whole", Rec().name("ABCDEFGHIJKLMN"), kName, "ABCDEFGHIJKLMN"},
-                    FieldCase{"trailing spaces kept", Rec().name("SOK  "), kName, "SOK  "},
-                    FieldCase{"all zero is empty", Rec(), kName, ""},
-                    FieldCase{"8-bit bytes unchanged", Rec().name("\xA5\xB9\xFF\x80"), kName, "\xA5\xB9\xFF\x80"},
-                    FieldCase{"tab, LF and CR become spaces", Rec().name("A\tB\nC\rD"), kName, "A B C D"}),
+    testing::Values(FieldCase{"zero bytes dropped anywhere", record().name("AB\0CD"s), kName, "ABCD"},
+                    FieldCase{"fourteen bytes whole", record().name("ABCDEFGHIJKLMN"), kName, "ABCDEFGHIJKLMN"},
+                    FieldCase{"trailing spaces kept", record().name("SOK  "), kName, "SOK  "},
+                    FieldCase{"all zero is empty", record(), kName, ""},
+                    FieldCase{"8-bit bytes unchanged", record().name("\xA5\xB9\xFF\x80"), kName,
+                              "\xA5\xB9\xFF\x80"},
+                    FieldCase{"tab, LF and CR become spaces", record().name("A\tB\nC\rD"), kName, "A B C D"}),
     nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Barcodes, PluFields,
-    testing::Values(FieldCase{"digits in order", Rec().barcode({0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23}),
+    testing::Values(FieldCase{"digits in order", record().barcode({0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23}),
                               kBarcode, "1234567890123"},
-                    FieldCase{"nibbles 10 to 15", Rec().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}), kBarcode,
+                    FieldCase{"nibbles 10 to 15", record().barcode({0x0A, 0xBC, 0xDE, 0xF0, 0, 0, 0}), kBarcode,
                               ":;<=>?0000000"},
-                    FieldCase{"upper half of byte 2 unread", Rec().barcode({0xF0, 0, 0, 0, 0, 0, 0}), kBarcode,
+                    FieldCase{"upper half of byte 2 unread", record().barcode({0xF0, 0, 0, 0, 0, 0, 0}), kBarcode,
                               "0000000000000"}),
     nameOf<FieldCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     SettingBytes, PluFields,
-    testing::Values(FieldCase{"byte24 20: link", Rec().byte24(20), kLink, "20"},
-                    FieldCase{"byte24 20: no other price", Rec().byte24(20), kOtherPrice, "0"},
-                    FieldCase{"byte24 21: link dropped", Rec().byte24(21), kLink, "0"},
-                    FieldCase{"byte24 FF: link", Rec().byte24(0xFF), kLink, "0"},
-                    FieldCase{"byte24 FF: other price", Rec().byte24(0xFF), kOtherPrice, "1"},
-                    FieldCase{"byte24 80: link", Rec().byte24(0x80), kLink, "0"},
-                    FieldCase{"byte24 80: other price", Rec().byte24(0x80), kOtherPrice, "1"},
-                    FieldCase{"byte24 0x54: bit 6 unread", Rec().byte24(0x54), kLink, "20"},
+    testing::Values(FieldCase{"byte24 20: link", record().byte24(20), kLink, "20"},
+                    FieldCase{"byte24 20: no other price", record().byte24(20), kOtherPrice, "0"},
+                    FieldCase{"byte24 21: link dropped", record().byte24(21), kLink, "0"},
+                    FieldCase{"byte24 FF: link", record().byte24(0xFF), kLink, "0"},
+                    FieldCase{"byte24 FF: other price", record().byte24(0xFF), kOtherPrice, "1"},
+                    FieldCase{"byte24 80: link", record().byte24(0x80), kLink, "0"},
+                    FieldCase{"byte24 80: other price", record().byte24(0x80), kOtherPrice, "1"},
+                    FieldCase{"byte24 0x54: bit 6 unread", record().byte24(0x54), kLink, "20"},
                     // Packagings 32 to 63 are above 20 whatever their low five bits hold.
-                    FieldCase{"byte24 0x20: packaging 32 dropped", Rec().byte24(0x20), kLink, "0"},
-                    FieldCase{"byte24 0x21: packaging 33 dropped", Rec().byte24(0x21), kLink, "0"},
-                    FieldCase{"byte24 0x34: packaging 52 dropped", Rec().byte24(0x34), kLink, "0"},
-                    FieldCase{"byte23 00", Rec().byte23(0x00), kUnit, "1"},
-                    FieldCase{"byte23 1F", Rec().byte23(0x1F), kUnit, "1"},
-                    FieldCase{"byte23 E0", Rec().byte23(0xE0), kUnit, "8"},
-                    FieldCase{"byte25 F0", Rec().byte25(0xF0), kTax, "15"},
-                    FieldCase{"byte25 0F", Rec().byte25(0x0F), kTax, "0"},
-                    FieldCase{"dpt always 1", Rec().byte23(0xFF).byte24(0xFF).byte25(0xFF), kDpt, "1"}),
+                    FieldCase{"byte24 0x20: packaging 32 dropped", record().byte24(0x20), kLink, "0"},
+                    FieldCase{"byte24 0x21: packaging 33 dropped", record().byte24(0x21), kLink, "0"},
+                    FieldCase{"byte24 0x34: packaging 52 dropped", record().byte24(0x34), kLink, "0"},
+                    FieldCase{"byte23 00", record().byte23(0x00), kUnit, "1"},
+                    FieldCase{"byte23 1F", record().byte23(0x1F), kUnit, "1"},
+                    FieldCase{"byte23 E0", record().byte23(0xE0), kUnit, "8"},
+                    FieldCase{"byte25 F0", record().byte25(0xF0), kTax, "15"},
+                    FieldCase{"byte25 0F", record().byte25(0x0F), kTax, "0"},
+                    FieldCase{"dpt always 1", record().byte23(0xFF).byte24(0xFF).byte25(0xFF), kDpt, "1"}),
     nameOf<FieldCase>);
 
 // Record numbers in the file -> numbers of the lines written, and whether
@@ -265,20 +230,19 @@ TEST(PluTable, TwoThousandRecordsKeepTheFirst1980WithoutMessage)
 // ---------------------------------------------------------------------------
 // The report: what the table does not carry over one to one.
 
-using namespace std::string_literals;
 using report::Kind;
 constexpr std::uint64_t kNowhere = report::kNowhere;
 
 // An article whose every byte the table carries: bytes 30..33 zero.
-Rec article(std::uint16_t number, const std::string& name = "")
+PluRecord article(std::uint16_t number, const std::string& name = "")
 {
-    return Rec().number(number).name(name).bytes30to33(std::string(4, '\0'));
+    return PluRecord().number(number).name(name);
 }
 
-std::string joined(const std::vector<Rec>& records)
+std::string joined(const std::vector<PluRecord>& records)
 {
     std::string bytes;
-    for (const Rec& rec : records)
+    for (const PluRecord& rec : records)
         bytes += rec.bytes();
     return bytes;
 }

@@ -169,22 +169,20 @@ std::vector<std::uint16_t> randomNumbering(Random& random)
 // bytes and line ends, the price often at an edge.
 std::string randomRecord(Random& random, std::uint16_t number)
 {
-    std::string record(kRecordSize, '\0');
-    for (char& byte : record)
+    std::string anything(kRecordSize, '\0');
+    for (char& byte : anything)
         byte = random.byte();
-    record[0] = static_cast<char>(number & 0xFF);
-    record[1] = static_cast<char>(number >> 8);
+    std::string name = anything.substr(9, 14);
     static constexpr std::array<char, 8> kNameBytes{'\0', '\0', '\t', '\n', '\r', 'A', ' ', '\xFF'};
-    for (std::size_t offset = 9; offset < 23; ++offset)
+    for (char& byte : name)
         if (random.percent(50))
-            record[offset] = random.oneOf(kNameBytes);
-    static constexpr std::array<std::uint32_t, 6> kPrices{0, 1, 99, 100, 0x80000000u, 0xFFFFFFFFu};
-    if (random.percent(30)) {
-        const std::uint32_t price = random.oneOf(kPrices);
-        for (std::size_t i = 0; i < 4; ++i)
-            record[26 + i] = static_cast<char>(price >> (8 * i));
-    }
-    return record;
+            byte = random.oneOf(kNameBytes);
+    PluRecord record(anything);
+    record.number(number).name(name);
+    static constexpr std::array<std::int32_t, 6> kPrices{0, 1, 99, 100, INT32_MIN, -1};
+    if (random.percent(30))
+        record.price(random.oneOf(kPrices));
+    return record.bytes();
 }
 
 std::string randomDatabase(Random& random)

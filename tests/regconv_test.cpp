@@ -132,17 +132,10 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     err.prepare(actions);
     const int input = streams.in ? feedInput(actions, *streams.in) : -1;
 
-    std::vector<std::string> words{REGCONV_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    const CommandLine command(REGCONV_PATH, arguments);
     pid_t pid = 0;
     Outcome outcome;
-    const bool started = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, command.argv(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (input >= 0)
         ::close(input);

@@ -2,6 +2,7 @@
 // record store, the index that finds equal values among many records, and
 // the trimming of padded names; and what the two report formats show of a
 // finding's place, its records and the file's name.
+#include "byte_values.h"
 #include "case_names.h"
 #include "finding_capture.h"
 #include "memory_streams.h"
@@ -225,8 +226,7 @@ TEST(TextReport, ShowsEachByteAsItShowsAlone)
     std::string bytes;
     for (int round = 0; round < 9; ++round) { // 256 values after 0 to 8 leading letters
         bytes.append(static_cast<std::size_t>(round), 'A');
-        for (int value = 0; value < 256; ++value)
-            bytes += static_cast<char>(value);
+        bytes += everyByteValue();
     }
     bytes += "PLAIN TEXT, 8 BYTES AT A TIME";
     std::string expected;
@@ -492,6 +492,16 @@ INSTANTIATE_TEST_SUITE_P(
               .name = "SOK;1L"}}}),
     nameOf<Listed>);
 
+// A file's one finding, an incomplete last record: the text report names the
+// file in its heading and in its summary, the tab-separated report on the
+// finding's line and on its kind's count.
+const std::vector<report::Finding> kOneFinding{
+    {.kind = Kind::PluPartialRecord,
+     .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
+     .source = "\x01",
+     .target = {},
+     .count = 1}};
+
 // A backslash in a file name (a Windows path) is escaped as in any value,
 // in the file's heading and its summary, and in the file column of every
 // tab-separated line.
@@ -501,18 +511,12 @@ TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
     const std::string backslash = shownSource("\\");
     ASSERT_NE(backslash, "\\");
     const std::string shown = "C:" + backslash + "dane" + backslash + "PLU.000";
-    const std::vector<report::Finding> findings{
-        {.kind = Kind::PluPartialRecord,
-         .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
-         .source = "\x01",
-         .target = {},
-         .count = 1}};
 
-    const std::string text = reportOf(Format::Text, name, findings);
+    const std::string text = reportOf(Format::Text, name, kOneFinding);
     EXPECT_EQ(text.find(name), std::string::npos) << text;
     EXPECT_EQ(occurrences(text, shown), 2U) << text;
 
-    const std::vector<Row> rows = rowsOf(reportOf(Format::TabSeparated, name, findings));
+    const std::vector<Row> rows = rowsOf(reportOf(Format::TabSeparated, name, kOneFinding));
     EXPECT_EQ(rows.size(), 2U); // the finding and its kind's count
     for (const Row& row : rows)
         EXPECT_EQ(row.at(std::string(kFileColumn)), shown);
@@ -521,15 +525,9 @@ TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
 TEST(ReportFileName, KeepsTheLettersOfANameAsTheUserGaveIt)
 {
     const std::string name = "Sklep Żabka/Ćwikła.000"; // UTF-8, as the system gives names
-    const std::vector<report::Finding> findings{
-        {.kind = Kind::PluPartialRecord,
-         .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
-         .source = "\x01",
-         .target = {},
-         .count = 1}};
 
-    EXPECT_EQ(occurrences(reportOf(Format::Text, name, findings), name), 2U);
-    for (const Row& row : rowsOf(reportOf(Format::TabSeparated, name, findings)))
+    EXPECT_EQ(occurrences(reportOf(Format::Text, name, kOneFinding), name), 2U);
+    for (const Row& row : rowsOf(reportOf(Format::TabSeparated, name, kOneFinding)))
         EXPECT_EQ(row.at(std::string(kFileColumn)), name);
 }
 

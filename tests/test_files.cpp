@@ -1,10 +1,13 @@
 #include "test_files.h"
 
+#include "byte_values.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -71,11 +74,46 @@ bool fileExists(const std::string& path) { return fs::exists(pathOf(path)); }
 
 void removeFile(const std::string& path) { fs::remove(pathOf(path)); }
 
+PluRecord::PluRecord(std::string bytes)
+    : bytes_(std::move(bytes))
+{
+}
+
+PluRecord& PluRecord::number(unsigned value) { return set(0, value & 0xFF).set(1, value >> 8); }
+
+PluRecord& PluRecord::barcode(std::array<std::uint8_t, 7> packed)
+{
+    bytes_.replace(2, packed.size(), asChars(packed));
+    return *this;
+}
+
+PluRecord& PluRecord::name(std::string_view bytes)
+{
+    bytes_.replace(9, bytes.size(), bytes);
+    return *this;
+}
+
+PluRecord& PluRecord::price(std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i)
+        set(26 + i, (bits >> (8 * i)) & 0xFF);
+    return *this;
+}
+
+PluRecord& PluRecord::bytes30to33(std::string_view four)
+{
+    bytes_.replace(30, 4, four);
+    return *this;
+}
+
+PluRecord& PluRecord::set(std::size_t offset, unsigned value)
+{
+    bytes_[offset] = static_cast<char>(value);
+    return *this;
+}
+
 std::string pluRecord(unsigned number, std::string_view name)
 {
-    std::string record(34, '\0');
-    record[0] = static_cast<char>(number & 0xFF);
-    record[1] = static_cast<char>(number >> 8);
-    record.replace(9, name.size(), name);
-    return record;
+    return PluRecord().number(number).name(name).bytes();
 }
