@@ -4,7 +4,6 @@
 
 #include "memory_streams.h"
 #include "report/writers.h"
-#include "trickle_source.h"
 
 #include <algorithm>
 #include <cstdio>

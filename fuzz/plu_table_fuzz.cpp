@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plu::ConversionSummary summary
         = plu::convertPluTable(source, table, [&](std::string_view) { ++notices; });
 
-    TrickleSource trickle(input);
+    MemorySource trickle(input, 1);
     StringSink trickled;
     plu::convertPluTable(trickle, trickled, {});
     require(trickled.text() == table.text(), "output depends on where the source's reads end");

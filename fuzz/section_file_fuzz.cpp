@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StringSink target;
     const ctx::ConversionSummary summary = ctx::convertSections(source, target);
 
-    TrickleSource trickle(input);
+    MemorySource trickle(input, 1);
     StringSink trickled;
     ctx::convertSections(trickle, trickled);
     require(trickled.text() == target.text(), "output depends on where the source's reads end");

@@ -8,20 +8,25 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
-// Hands out `data` in reads as large as the reader asks for. The data is
-// not copied: it must outlive the source.
+// Hands out `data` in reads as large as the reader asks for, or of at most
+// `largestRead` bytes. Read a byte at a time, the data meets the end of a
+// read at every record, line end and field, and a conversion must write the
+// same from it as from one large read. The data is not copied: it must
+// outlive the source.
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::string_view data)
+    explicit MemorySource(std::string_view data, std::size_t largestRead = std::numeric_limits<std::size_t>::max())
         : data_(data)
+        , largestRead_(largestRead)
     {
     }
     std::size_t read(char* buffer, std::size_t size) override
     {
-        const std::size_t count = std::min(size, data_.size());
+        const std::size_t count = std::min({size, largestRead_, data_.size()});
         std::memcpy(buffer, data_.data(), count);
         data_.remove_prefix(count);
         return count;
@@ -29,6 +34,7 @@ public:
 
 private:
     std::string_view data_;
+    std::size_t largestRead_;
 };
 
 // Keeps every byte written, in order.

@@ -7,7 +7,6 @@
 #include "memory_streams.h"
 #include "section_file.h"
 #include "test_files.h"
-#include "trickle_source.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ std::string convert(const std::string& source, ctx::ConversionSummary* summary =
 
 std::string convertTrickled(const std::string& source)
 {
-    TrickleSource in(source);
+    MemorySource in(source, 1);
     StringSink out;
     ctx::convertSections(in, out);
     return out.text();
