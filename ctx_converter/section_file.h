@@ -10,19 +10,12 @@
 
 #include "report/finding_sink_fwd.h"
 #include "conversion_run.h"
+#include "conversion_summary.h"
 #include "streams.h"
 
-#include <cstdint>
 #include <string>
 
 namespace ctx {
-
-// Target lines written per section (header lines not counted).
-struct ConversionSummary {
-    std::uint64_t groups = 0;
-    std::uint64_t codes = 0;
-    std::uint64_t deposits = 0;
-};
 
 // How a path separates its folders: by "/" alone, or as on Windows by "/"
 // and "\" both, after a drive such as "C:".

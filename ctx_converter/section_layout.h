@@ -5,8 +5,8 @@
 
 #include "report/findings.h"
 #include "field_keep.h"
+#include "conversion_summary.h"
 #include "record_layout.h"
-#include "section_file.h"
 #include "section_header.h"
 #include "short_text.h"
 
