@@ -620,6 +620,8 @@ const StandardInputCase kStandardInputCases[] = {
     {"ConvertReportToStandardOutput", {"--raport=-", "plu", "-", "R7.txt"}, 2, "kopia.000", ""},
     {"ConvertTableToStandardOutput", {"--raport=raport.txt", "plu", "-", "-"}, 2, "kopia.000", "raport.txt"},
     {"ConvertTabSeparated", {"--tsv", "--raport=raport.tsv", "plu", "-", "R7.txt"}, 3, "kopia.000", "raport.tsv"},
+    // The report goes to the file named "-", which is not the source "-".
+    {"ConvertReportToAFileNamedDash", {"--raport=./-", "plu", "-", "R7.txt"}, 2, "kopia.000", "-"},
 };
 
 class RegconvReportFromStandardInput : public RegconvReport,
