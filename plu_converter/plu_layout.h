@@ -2,7 +2,7 @@
 // bytes, and which parts the conversion never reads. Standard library only.
 #pragma once
 
-#include "plu_table.h"
+#include "plu_record.h"
 
 #include <array>
 #include <cstddef>

@@ -4,6 +4,7 @@
 
 #include "report/finding_sink_fwd.h"
 #include "conversion_run.h"
+#include "plu_record.h"
 #include "streams.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 #include <string_view>
 
 namespace plu {
-
-inline constexpr std::size_t kRecordSize = 34;
-inline constexpr std::uint16_t kHighestArticleNumber = 1980;
 
 inline constexpr std::string_view kSequenceMessage = "Plik nie wydaje się być prawidłowym plikiem kasy ORVA-R4...";
 
