@@ -105,6 +105,20 @@ TEST_F(SafeTarget, FolderAsSourceOrTargetAndMissingFolderAreErrors)
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "dir"}));
 }
 
+// A folder given as the source is refused as it is opened, so the message
+// says "opening" rather than that reading it failed part way.
+TEST_F(SafeTarget, FolderAsSourceIsRefusedWhenOpened)
+{
+    fs::create_directory(folder.file("dir"));
+    try {
+        const InputFile in(folder.file("dir"));
+        ADD_FAILURE() << "a folder was opened as a source";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.errorNumber(), EISDIR);
+        EXPECT_EQ(error.operation(), FileOperation::Open);
+    }
+}
+
 TEST_F(SafeTarget, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile)
 {
     writeFile(target, kOldTarget);

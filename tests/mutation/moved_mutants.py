@@ -11,7 +11,9 @@ M = [
 ("F03","common/files.cpp",451,"::unlink(temporaryPath_.c_str());",";"),
 ("F05","common/files.cpp",205,"if (links == kMaxLinks)","if (links > kMaxLinks)"),
 ("F10","common/files.cpp",244,"return {info.st_dev, info.st_ino};","return {info.st_dev, 0};"),
-("F12","common/files.cpp",302,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
+("F12","common/files.cpp",374,"if (!S_ISREG(targetInfo.st_mode)) {","if (false) {"),
+# Not the runner's: the same slip on the source's own folder check.
+("F12S","common/files.cpp",302,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
 # regconv: exit statuses, arguments, where the summary goes
 ("R01","regconv/outcome.cpp",27,"return kUsageError;","return kFileError;"),
 ("R02","regconv/outcome.cpp",16,"/*kOutOfSequence*/ 2,","/*kOutOfSequence*/ 1,"),
