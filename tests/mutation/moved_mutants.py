@@ -16,6 +16,8 @@ M = [
 ("F12S","common/files.cpp",302,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
 # regconv: exit statuses, arguments, where the summary goes
 ("R01","regconv/outcome.cpp",27,"return kUsageError;","return kFileError;"),
+# Equivalent: only the plu command ends out of sequence, and no run weighs that
+# against a loss (its status meets only a failed close of standard output).
 ("R02","regconv/outcome.cpp",16,"/*kOutOfSequence*/ 2,","/*kOutOfSequence*/ 1,"),
 ("R03","regconv/commands.cpp",23,"arguments.size() != count","arguments.size() < count"),
 ("R04","regconv/commands.cpp",30,"if (argument.empty())","if (false)"),
@@ -30,6 +32,8 @@ M = [
 # reader, the layouts, the target line, the target's name (S21 and S22 still
 # stand in section_file.cpp). S20, whether a limit field reaches the
 # character it raises, is now whether the part carriedOf() gives it is empty.
+# Equivalent: of the section line only its tag (6 characters) and the part a
+# report quotes (60) are read, so keeping 119 characters of it shows nowhere.
 ("S01","ctx_converter/section_reader.h",14,"= 120;","= 119;"),
 ("S02","ctx_converter/line_scan.h",37,"_mm_set1_epi8(31)","_mm_set1_epi8(25)"),
 ("S03","ctx_converter/line_scan.h",55,"return at + kBlock + ","return at + "),
