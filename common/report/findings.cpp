@@ -29,6 +29,8 @@ void FindingSink::add(const Finding& finding)
     writeFinding(fileName_, finding);
 }
 
+void FindingSink::nameSeen(std::string_view name) { names_.add(name); }
+
 void FindingSink::endFile()
 {
     if (!fileOpen_)
@@ -43,7 +45,7 @@ void FindingSink::endFile()
 void FindingSink::closeFile()
 {
     if (fileOpen_)
-        add({.kind = Kind::FileAbandoned, .record = {}, .source = {}, .target = {}});
+        add({.kind = Kind::FileNotReadToEnd, .record = {}, .source = {}, .target = {}});
     endFile();
 }
 

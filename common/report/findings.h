@@ -8,6 +8,8 @@
 // report of any length takes no memory. Standard library only.
 #pragma once
 
+#include "report/code_page.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,8 @@ namespace report {
 enum class Weight : std::uint8_t {
     Collision, // two or more records hold the same value in the target
     ToAct,     // a record or value lost, cut or changed: listed one by one
-    ByRule,    // what the formats translate for every file: only counted, no loss
+    ByRule,    // what the formats translate for every file: only counted
+    FileError, // the file could not be read: said with its reason, nothing to correct in it
 };
 
 enum class Kind : std::uint8_t {
@@ -52,9 +55,11 @@ enum class Kind : std::uint8_t {
     CodeNumberCut,
     PriceTypeUnknown,
     LimitNotDigit,
+    SeparatorMisplaced,
     FieldCut,
     DroppedFieldData,
     ShortLine,
+    EmptyLineAsRecord,
     SectionLineAsRecord,
     SkippedLines,
     AfterEndOfFile,
@@ -62,7 +67,8 @@ enum class Kind : std::uint8_t {
     LimitRaised,
     CodeNumberZeros,
     // either
-    FileAbandoned,
+    FileNotOpened,
+    FileNotReadToEnd,
 };
 
 struct KindInfo {
@@ -105,11 +111,14 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::CodeNumberCut, "numer_obciety", Weight::ToAct, "numer kodu traci kolumny 1–2 inne niż zera", ""},
     {Kind::PriceTypeUnknown, "rodzaj_ceny_nieznany", Weight::ToAct, "rodzaj ceny inny niż Ot, St, Do, Za", ""},
     {Kind::LimitNotDigit, "limit_spoza_0_7", Weight::ToAct, "limit inny niż cyfra 0–7", ""},
+    {Kind::SeparatorMisplaced, "separator_nie_na_miejscu", Weight::ToAct,
+     "separator pola nie stoi na swoim miejscu", ""},
     {Kind::FieldCut, "pole_obciete", Weight::ToAct, "pole obcięte do 9 znaków", ""},
     {Kind::DroppedFieldData, "pola_pominiete", Weight::ToAct,
      "dane w polach, na które Dorin-K63 nie ma miejsca, pominięte", ""},
     {Kind::ShortLine, "krotki_wiersz", Weight::ToAct,
      "wiersz krótszy niż pola celu: dalsze kolumny przesunięte w lewo", "znaków"},
+    {Kind::EmptyLineAsRecord, "pusty_wiersz_jako_rekord", Weight::ToAct, "pusty wiersz odczytany jako rekord", ""},
     {Kind::SectionLineAsRecord, "wiersz_sekcji_jako_rekord", Weight::ToAct, "wiersz sekcji odczytany jako rekord",
      ""},
     {Kind::SkippedLines, "pominiete_wiersze", Weight::ToAct, "wiersze pominięte: żadna sekcja ich nie czyta",
@@ -119,7 +128,9 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::LimitRaised, "limit_podniesiony", Weight::ByRule, "limit 0–7 podniesiony o 1", ""},
     {Kind::CodeNumberZeros, "numer_bez_zer", Weight::ByRule, "numer kodu bez dwóch zer z przodu", ""},
 
-    {Kind::FileAbandoned, "blad_pliku", Weight::ToAct, "błąd pliku: plik nie został przeczytany w całości", ""},
+    {Kind::FileNotOpened, "plik_nieotwarty", Weight::FileError, "plik nie dał się otworzyć", ""},
+    {Kind::FileNotReadToEnd, "plik_nieprzeczytany", Weight::FileError, "plik nie został przeczytany w całości",
+     ""},
 };
 
 inline constexpr std::size_t kKindCount = std::size(kKinds);
@@ -135,9 +146,13 @@ static_assert(kindsInOrder(), "kKinds lists every kind once, in the order of the
 
 constexpr const KindInfo& infoOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-// Whether a finding of `kind` is one the technician must look at: all but
-// the translations the formats make for every file.
-constexpr bool mustBeActedOn(Kind kind) { return infoOf(kind).weight != Weight::ByRule; }
+// Whether a finding of `kind` is one the technician must look at: a loss
+// or a collision, not a translation the formats make for every file nor a
+// file that could not be read (which the error message says already).
+constexpr bool mustBeActedOn(Kind kind)
+{
+    return infoOf(kind).weight == Weight::Collision || infoOf(kind).weight == Weight::ToAct;
+}
 
 // What a record is, as the report names it.
 enum class RecordType : std::uint8_t { None, Article, Group, Code, Deposit };
@@ -148,20 +163,32 @@ inline constexpr std::uint64_t kNowhere = UINT64_MAX;
 // it by. The views hold as long as the finding is being written.
 struct RecordRef {
     RecordType type = RecordType::None;
-    std::uint64_t record = kNowhere; // PLU: index in the file from 0
+    std::uint64_t record = kNowhere; // PLU: index in the file from 0 (the report shows it from 1)
     std::uint64_t byte = kNowhere;   // PLU: offset of its first byte
     std::uint64_t line = kNowhere;   // section file: line number from 1
     std::string_view number;         // bytes as the source holds them
     std::string_view name;
 };
 
+// A field of a record as the format names it, with its columns in the
+// source line (from 1; 0: a field of no line, such as a PLU record's bits)
+// and what it held.
+struct FieldValue {
+    std::string_view name; // Polish, as the format names the field
+    std::uint32_t column = 0;
+    std::uint32_t width = 0;
+    std::string_view value; // bytes of the source, or text made of them
+};
+
 struct Finding {
     Kind kind;
     RecordRef record;
-    std::string_view source;                // what the source held (bytes)
-    std::string_view target;                // what the target holds (bytes)
-    std::uint64_t count = kNowhere;         // in the kind's unit
-    std::span<const RecordRef> others = {}; // a collision's other records
+    std::string_view source;                 // what the source held (bytes)
+    std::string_view target;                 // what the target holds (bytes)
+    std::uint64_t count = kNowhere;          // in the kind's unit
+    std::span<const RecordRef> others = {};  // a collision's other records
+    std::span<const FieldValue> fields = {}; // the fields that lost something, by name
+    RecordRef last = {};                     // a run from `record` to this one; kNowhere in both: no run
 };
 
 using Counts = std::array<std::uint64_t, kKindCount>;
@@ -179,6 +206,9 @@ public:
 
     void beginFile(std::string_view name);
     void add(const Finding& finding);
+    // The name of a record read, one of those the file's code page is
+    // recognised from.
+    void nameSeen(std::string_view name);
     // A by-rule translation, only counted.
     void count(Kind kind, std::uint64_t times = 1) { fileCounts_[static_cast<std::size_t>(kind)] += times; }
     // Closing counts of the file.
@@ -208,6 +238,7 @@ private:
     std::size_t files_ = 0;
     Counts fileCounts_{};
     Counts totalCounts_{};
+    CodePageRecogniser names_;
 };
 
 } // namespace report

@@ -51,6 +51,7 @@ constexpr std::string_view weightId(Weight weight)
     case Weight::Collision: return "kolizja";
     case Weight::ToAct: return "do_poprawienia";
     case Weight::ByRule: return "wg_reguly";
+    case Weight::FileError: return "blad_pliku";
     }
     return {};
 }

@@ -40,7 +40,7 @@ M = [
 ("MW19","common/report/tab_separated_report.cpp",67,"files > 0 ? std::string_view{} : file","file"),
 ("MW20","common/report/tab_separated_report.cpp",65,"if (counts[i] == 0)","if (counts[i] == 1)"),
 # common/report/: the sink's files and counts, the record store
-("MN01","common/report/findings.cpp",46,"add({.kind = Kind::FileAbandoned","({.kind = Kind::FileAbandoned"),
+("MN01","common/report/findings.cpp",46,"add({.kind = Kind::FileNotReadToEnd","({.kind = Kind::FileNotReadToEnd"),
 ("MN02","common/report/findings.cpp",53,"if (files_ > 1)","if (files_ > 0)"),
 ("MN03","common/report/findings.cpp",60,"+ (fileOpen_ ? toActIn(fileCounts_) : 0)",""),
 ("MN04","common/report/findings.cpp",28,"++fileCounts_[static_cast<std::size_t>(finding.kind)];",";"),
