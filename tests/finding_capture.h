@@ -21,6 +21,16 @@ struct RecordSeen {
     bool operator==(const RecordSeen&) const = default;
 };
 
+// A field named in a finding, its texts copied.
+struct FieldSeen {
+    std::string name;
+    std::uint32_t column = 0;
+    std::uint32_t width = 0;
+    std::string value = {};
+
+    bool operator==(const FieldSeen&) const = default;
+};
+
 struct FindingSeen {
     report::Kind kind;
     RecordSeen at;
@@ -28,6 +38,8 @@ struct FindingSeen {
     std::string target = {};
     std::uint64_t count = report::kNowhere;
     std::vector<RecordSeen> others = {};
+    std::vector<FieldSeen> fields = {};
+    RecordSeen last = {}; // the end of a run of records; nowhere: no run
 
     bool operator==(const FindingSeen&) const = default;
 };
@@ -39,6 +51,11 @@ inline void PrintTo(const FindingSeen& f, std::ostream* out)
         *out << " byte " << f.at.byte;
     *out << " [" << f.at.number << "] [" << f.at.name << "] [" << f.source << "] -> [" << f.target << "] x"
          << (f.count == report::kNowhere ? -1 : static_cast<long long>(f.count)) << " others " << f.others.size();
+    for (const FieldSeen& field : f.fields)
+        *out << " {" << field.name << " " << field.column << "+" << field.width << " [" << field.value << "]}";
+    if (f.last.record != report::kNowhere || f.last.line != report::kNowhere)
+        *out << " through @" << (f.last.record != report::kNowhere ? f.last.record : f.last.line) << " ["
+             << f.last.number << "]";
 }
 
 class CapturingSink final : public report::FindingSink {
@@ -60,6 +77,9 @@ private:
         FindingSeen copy{f.kind, seen(f.record), std::string(f.source), std::string(f.target), f.count};
         for (const report::RecordRef& other : f.others)
             copy.others.push_back(seen(other));
+        for (const report::FieldValue& field : f.fields)
+            copy.fields.push_back({std::string(field.name), field.column, field.width, std::string(field.value)});
+        copy.last = seen(f.last);
         findings.push_back(copy);
     }
     void writeCounts(std::string_view, const report::Counts& c, std::size_t files) override
