@@ -26,12 +26,23 @@ enum class Keep {
     Nothing,     // read and dropped: the Dorin-K63 has no place for it
 };
 
+// Whether a Dorin-K61 field ends in a separator: a comma in its last column
+// that follows its value.
+enum class Ending {
+    Open,  // the value runs to the field's last column
+    Comma, // the last column holds the field's separator
+};
+
 struct Field {
     // The Dorin-K63 column that the field starts, by the name its section's
     // header gives it; none where the field goes on with the column before
     // it, or is dropped.
     std::string_view column;
+    // The field as the Dorin-K61 format names it, for the report: the column
+    // it fills, or its number where the target has no place for it.
+    std::string_view name;
     std::size_t width;
+    Ending ending;
     Keep keep;
     std::size_t count = 0;
 };

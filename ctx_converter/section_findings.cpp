@@ -18,29 +18,56 @@ namespace {
 
 using report::Kind;
 
-// A field's value without its separator, the comma in its last column.
-std::string_view withoutSeparator(std::string_view field, std::size_t width)
+// A field's value without its separator: the last column of a full field
+// that the layout ends in one, whatever it holds there (a wrong one is a
+// finding of its own), and a comma in the last column of any other field.
+std::string_view withoutSeparator(const Field& field, std::string_view value)
 {
-    return field.size() == width && field.back() == ',' ? field.substr(0, width - 1) : field;
+    const bool full = value.size() == field.width;
+    return full && (field.ending == Ending::Comma || value.back() == ',') ? value.substr(0, field.width - 1)
+                                                                          : value;
 }
 
-// Whether what a field of `width` loses past the part the target carries,
-// which ends at `carriedTo`, holds more than spaces and its separator.
-bool cutLoses(std::string_view value, std::size_t carriedTo, std::size_t width)
+// Whether what a field loses past the part the target carries, which ends
+// at `carriedTo`, holds more than spaces and its separator.
+bool cutLoses(const Field& field, std::string_view value, std::size_t carriedTo)
 {
-    return !report::trimmedRight(withoutSeparator(value, width).substr(std::min(carriedTo, value.size()))).empty();
+    return !report::trimmedRight(withoutSeparator(field, value).substr(std::min(carriedTo, value.size()))).empty();
 }
 
 // At most this much of a line is quoted in a finding.
 constexpr std::size_t kShownLength = 60;
 
-// "kol. 88-89" or "kol. 101": source columns, counted from 1.
-void addColumns(report::Text& text, std::size_t offset, std::size_t width)
+// What a line holds past the last field of its layout, named as a field of
+// its own; the second name where the quote is only its start.
+constexpr std::string_view kSurplusName = "dane za ostatnim polem";
+constexpr std::string_view kSurplusStartName = "dane za ostatnim polem (początek)";
+
+constexpr std::uint32_t columnCount(std::uint64_t columns)
 {
-    text.add("kol. ").number(static_cast<std::int64_t>(offset + 1));
-    if (width > 1)
-        text.add('-').number(static_cast<std::int64_t>(offset + width));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(columns, UINT32_MAX));
 }
+
+// A line that holds nothing a skipped block should show: none but spaces
+// and tabs.
+bool holdsNothing(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// A line read as a record that it is not: its place and section alone.
+report::RecordRef placeOf(const Section& section, std::uint64_t lineNumber)
+{
+    report::RecordRef place;
+    place.type = section.type;
+    place.line = lineNumber;
+    return place;
+}
+
+// The most fields a record can drop data in, its surplus counted as one.
+constexpr std::size_t kMostDroppedFields = [] {
+    std::size_t most = 0;
+    for (const Section& section : kSections)
+        most = std::max(most, section.layout.size() - carriedFields(section.layout));
+    return most + 1;
+}();
 
 // The number and name as the target holds them, compared for collisions:
 // the number without the columns the layout drops, the name cut as the
@@ -137,32 +164,36 @@ template <std::size_t kSection, bool kWholeLine>
 report::RecordRef SectionFindings::recordOf(std::string_view line, std::uint64_t lineNumber)
 {
     constexpr const Section& section = kSections[kSection];
-    report::RecordRef record;
-    record.type = section.type;
-    record.line = lineNumber;
+    report::RecordRef record = placeOf(section, lineNumber);
     record.number = line.substr(0, section.numberWidth);
     constexpr std::size_t name = nameField(section.layout);
     if constexpr (name < section.layout.size())
         record.name = report::trimmedRight(
-            withoutSeparator(fieldOf<kSection, name, kWholeLine>(line), section.layout[name].width));
+            withoutSeparator(section.layout[name], fieldOf<kSection, name, kWholeLine>(line)));
     return record;
 }
 
+// An empty line and a line that opens a section here are no records: what
+// their fields became says nothing more, and they have no number or name.
 template <std::size_t kSection, bool kWholeLine>
 void SectionFindings::check(std::string_view line, std::uint64_t lineNumber, const LineRest& rest)
 {
-    constexpr std::span<const Field> layout = kSections[kSection].layout;
-    const report::RecordRef record = recordOf<kSection, kWholeLine>(line, lineNumber);
-    // A line that opens a section here is no record; what its fields
-    // became says nothing more.
-    if (!line.empty() && line.front() == '[') {
-        add(Kind::SectionLineAsRecord, record, line.substr(0, kShownLength));
+    constexpr const Section& section = kSections[kSection];
+    if (line.empty()) {
+        add(Kind::EmptyLineAsRecord, placeOf(section, lineNumber));
         return;
     }
-    constexpr std::size_t kTaken = takenWidth(layout);
+    if (line.front() == '[') {
+        add(Kind::SectionLineAsRecord, placeOf(section, lineNumber), line.substr(0, kShownLength));
+        return;
+    }
+    const report::RecordRef record = recordOf<kSection, kWholeLine>(line, lineNumber);
+    if constexpr (nameField(section.layout) < section.layout.size())
+        sink_.nameSeen(record.name);
+    constexpr std::size_t kTaken = takenWidth(section.layout);
     if (line.size() < kTaken)
         add(Kind::ShortLine, record, {}, {}, line.size());
-    checkFields<kSection, kWholeLine>(line, record, std::make_index_sequence<carriedFields(layout)>());
+    checkFields<kSection, kWholeLine>(line, record, std::make_index_sequence<carriedFields(section.layout)>());
     checkDroppedFields<kSection>(line, record, rest);
     keepForCollisions<kSection>(record);
 }
@@ -174,71 +205,105 @@ void SectionFindings::checkFields(std::string_view line, const report::RecordRef
     (checkField<kSection, kField, kWholeLine>(line, record), ...);
 }
 
-// What the field's Keep does to it, where that is no copy of it as it is.
-// A field that the line cuts short is left to the short line's finding
-// where its check would only see that.
+// What the field's Keep does to it, where that is no copy of it as it is,
+// then its separator.
 template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
 void SectionFindings::checkField(std::string_view line, const report::RecordRef& record)
 {
     constexpr std::span<const Field> layout = kSections[kSection].layout;
-    constexpr Field field = layout[kIndex];
-    constexpr std::size_t offset = offsetOf(layout, kIndex);
-    constexpr Carried carried = carriedOf(field);
-    const std::string_view value = fieldOf<kSection, kIndex, kWholeLine>(line);
-    switch (field.keep) {
+    const FieldInLine at{layout[kIndex], offsetOf(layout, kIndex), fieldOf<kSection, kIndex, kWholeLine>(line)};
+    switch (at.field.keep) {
     case Keep::All:
     case Keep::Nothing: break;
-    case Keep::First:
-        if (cutLoses(value, carried.to, field.width)) {
-            report::Text held;
-            addColumns(held, offset, field.width);
-            held.add(": ").add(value);
-            add(Kind::FieldCut, record, held.view(), carriedPart(field, value));
-        }
-        break;
-    case Keep::AllButFirst: {
-        const std::string_view dropped = droppedBefore(field, value);
-        if (std::all_of(dropped.begin(), dropped.end(), [](char c) { return c == '0' || c == ' '; })) {
-            if (!dropped.empty())
-                sink_.count(Kind::CodeNumberZeros);
-        } else {
-            add(Kind::CodeNumberCut, record, record.number, record.number.substr(dropped.size()));
-        }
-        break;
+    case Keep::First: checkCut(at, record); break;
+    case Keep::AllButFirst: checkNumberColumns(at, record); break;
+    case Keep::Name: checkName(at, record); break;
+    case Keep::Limit: checkLimit(at, record); break;
+    case Keep::PriceType: checkPriceType(at, record); break;
     }
-    case Keep::Name:
-        if (cutLoses(value, carried.to, field.width))
-            add(Kind::NameCut, record, record.name, report::trimmedRight(carriedPart(field, value)));
-        break;
-    case Keep::Limit: {
-        // The character the target raises; a limit written as " 5," or "05,"
-        // is the digit raised as it should be.
-        const std::string_view limit = carriedPart(field, value);
-        if (limit.empty())
-            break;
-        const bool digit = (value[0] == ' ' || value[0] == '0') && limit[0] >= '0' && limit[0] <= '7'
-            && (value.size() < 3 || value[2] == ',' || value[2] == ' ');
-        if (digit) {
-            sink_.count(Kind::LimitRaised);
-        } else {
-            const char written[] = {limitFor(limit[0]), ','};
-            add(Kind::LimitNotDigit, record, value, {written, sizeof written});
-        }
-        break;
-    }
-    case Keep::PriceType:
-        if (value.size() < field.width)
-            break;
-        if (knownPriceType(value))
-            sink_.count(Kind::PriceTypeTranslated);
-        else
-            add(Kind::PriceTypeUnknown, record, value, kUnknownPriceType);
-        break;
+    checkSeparator(at, record);
+}
+
+void SectionFindings::addOfField(Kind kind, const report::RecordRef& record, const FieldInLine& at,
+                                 std::string_view target)
+{
+    const report::FieldValue field{at.field.name, columnCount(at.offset + 1), columnCount(at.field.width),
+                                   at.value};
+    sink_.add({.kind = kind, .record = record, .source = {}, .target = target, .fields = {&field, 1}});
+}
+
+void SectionFindings::checkCut(const FieldInLine& at, const report::RecordRef& record)
+{
+    if (cutLoses(at.field, at.value, carriedOf(at.field).to))
+        addOfField(Kind::FieldCut, record, at, carriedPart(at.field, at.value));
+}
+
+// The columns of a code's number that the target drops: zeros and spaces
+// there are dropped by rule, anything else is part of the number lost.
+void SectionFindings::checkNumberColumns(const FieldInLine& at, const report::RecordRef& record)
+{
+    const std::string_view dropped = droppedBefore(at.field, at.value);
+    if (std::all_of(dropped.begin(), dropped.end(), [](char c) { return c == '0' || c == ' '; })) {
+        if (!dropped.empty())
+            sink_.count(Kind::CodeNumberZeros);
+    } else {
+        add(Kind::CodeNumberCut, record, record.number, record.number.substr(dropped.size()));
     }
 }
 
+void SectionFindings::checkName(const FieldInLine& at, const report::RecordRef& record)
+{
+    if (cutLoses(at.field, at.value, carriedOf(at.field).to))
+        add(Kind::NameCut, record, record.name, report::trimmedRight(carriedPart(at.field, at.value)));
+}
+
+// The character the target raises; a limit written as " 5," or "05," is the
+// digit raised as it should be. Its separator is checked on its own.
+void SectionFindings::checkLimit(const FieldInLine& at, const report::RecordRef& record)
+{
+    const std::string_view limit = carriedPart(at.field, at.value);
+    if (limit.empty())
+        return;
+    const bool digit = (at.value[0] == ' ' || at.value[0] == '0') && limit[0] >= '0' && limit[0] <= '7';
+    if (digit) {
+        sink_.count(Kind::LimitRaised);
+    } else {
+        const char written[] = {limitFor(limit[0]), ','};
+        add(Kind::LimitNotDigit, record, at.value, {written, sizeof written});
+    }
+}
+
+// A field that its line cuts short is left to the short line's finding.
+void SectionFindings::checkPriceType(const FieldInLine& at, const report::RecordRef& record)
+{
+    if (at.value.size() < at.field.width)
+        return;
+    if (knownPriceType(at.value))
+        sink_.count(Kind::PriceTypeTranslated);
+    else
+        add(Kind::PriceTypeUnknown, record, at.value, kUnknownPriceType);
+}
+
+// A full field whose last column should hold its separator and holds
+// something else. Where the target writes a comma of its own there, the
+// finding says what the target holds; a field copied as read holds the
+// wrong character in the target too, as its value shows.
+void SectionFindings::checkSeparator(const FieldInLine& at, const report::RecordRef& record)
+{
+    if (at.field.ending != Ending::Comma || at.value.size() < at.field.width || at.value.back() == ',')
+        return;
+    report::Text written;
+    switch (carriedOf(at.field).how) {
+    case Carry::ThenComma: written.add(carriedPart(at.field, at.value)).add(','); break;
+    case Carry::Raised: written.add(limitFor(carriedPart(at.field, at.value)[0])).add(','); break;
+    case Carry::AsRead:
+    case Carry::PriceType: break;
+    }
+    addOfField(Kind::SeparatorMisplaced, record, at, written.view());
+}
+
 // One finding per record for the fields the Dorin-K63 has no place for and
-// the surplus past the layout, naming those that hold data.
+// the surplus past the layout, naming each that holds data.
 template <std::size_t kSection>
 void SectionFindings::checkDroppedFields(std::string_view line, const report::RecordRef& record,
                                          const LineRest& rest)
@@ -248,27 +313,26 @@ void SectionFindings::checkDroppedFields(std::string_view line, const report::Re
     constexpr std::size_t from = offsetOf(layout, firstDropped);
     if (!holdsData(line.substr(std::min(from, line.size()))) && !rest.holdsData)
         return;
-    report::Text found;
-    const auto note = [&](std::size_t offset, std::size_t width, std::string_view piece) {
-        if (!found.view().empty())
-            found.add("; ");
-        addColumns(found, offset, width);
-        found.add(": ").add(piece);
-    };
+    std::array<report::FieldValue, kMostDroppedFields> found{};
+    std::size_t count = 0;
     for (std::size_t i = firstDropped; i < layout.size(); ++i) {
-        const std::string_view piece = fieldAt(line, offsetOf(layout, i), layout[i].width);
-        if (holdsData(piece))
-            note(offsetOf(layout, i), layout[i].width, piece);
+        const std::size_t offset = offsetOf(layout, i);
+        const std::string_view value = fieldAt(line, offset, layout[i].width);
+        if (holdsData(value))
+            found[count++] = {layout[i].name, columnCount(offset + 1), columnCount(layout[i].width), value};
     }
     constexpr std::size_t kLayoutEnd = layoutWidth(layout);
     const std::string_view surplus = line.substr(std::min(kLayoutEnd, line.size()));
     if (holdsData(surplus) || rest.holdsData) {
-        const std::size_t surplusWidth = surplus.size() + rest.length;
-        note(kLayoutEnd, surplusWidth, surplus.substr(0, kShownLength));
-        if (surplusWidth > kShownLength)
-            found.add("...");
+        const std::uint64_t width = surplus.size() + rest.length;
+        found[count++] = {width > kShownLength ? kSurplusStartName : kSurplusName, columnCount(kLayoutEnd + 1),
+                          columnCount(width), surplus.substr(0, kShownLength)};
     }
-    add(Kind::DroppedFieldData, record, found.view());
+    sink_.add({.kind = Kind::DroppedFieldData,
+               .record = record,
+               .source = {},
+               .target = {},
+               .fields = {found.data(), count}});
 }
 
 // A record none of whose values the target holds cannot collide, and is not
@@ -288,46 +352,62 @@ void SectionFindings::keepForCollisions(const report::RecordRef& record)
 
 void SectionFindings::readOn(SectionReader& in)
 {
-    std::string firstLine;
-    std::uint64_t start = 0;
-    std::uint64_t lines = 0;
-    if (in.sectionLineLeftOver()) {
-        firstLine.assign(in.sectionLine().substr(0, kShownLength));
-        start = in.sectionLineNumber();
-        lines = 1;
-    }
-    // A line that looks like a section line starts a block of its own.
+    SkippedBlock block;
+    if (in.sectionLineLeftOver())
+        skippedLine(block, in.sectionLine(), in.sectionLineNumber());
     while (!in.atEnd()) {
-        const std::string_view line = in.line();
-        if (lines == 0 || (!line.empty() && line.front() == '[')) {
-            if (lines > 0)
-                skippedLines(start, firstLine, lines);
-            firstLine.assign(line.substr(0, kShownLength));
-            start = in.lineNumber();
-            lines = 0;
-        }
-        ++lines;
+        skippedLine(block, in.line(), in.lineNumber());
         in.skipLine();
     }
-    if (lines > 0)
-        skippedLines(start, firstLine, lines);
+    reportSkipped(block);
+    readPastEnd(in);
+}
 
+// A line that looks like a section line starts a block of its own.
+void SectionFindings::skippedLine(SkippedBlock& block, std::string_view line, std::uint64_t lineNumber)
+{
+    if (holdsNothing(line))
+        return;
+    if (line.front() == '[')
+        reportSkipped(block);
+    if (block.first == 0) {
+        block.first = lineNumber;
+        block.quote.assign(line.substr(0, kShownLength));
+    }
+    block.last = lineNumber;
+}
+
+// A block of more than one line is a run of lines, to its last.
+void SectionFindings::reportSkipped(SkippedBlock& block)
+{
+    if (block.first == 0)
+        return;
+    report::RecordRef place;
+    place.line = block.first;
+    report::RecordRef last;
+    if (block.last > block.first)
+        last.line = block.last;
+    sink_.add({.kind = Kind::SkippedLines,
+               .record = place,
+               .source = block.quote,
+               .target = {},
+               .count = block.last - block.first + 1,
+               .last = last});
+    block.first = 0;
+}
+
+// Line ends and further Ctrl-Z after the end mark hold nothing.
+void SectionFindings::readPastEnd(SectionReader& in)
+{
     if (in.atEndOfData())
         return;
     std::string after;
-    bool onlyEndMarks = true;
+    bool onlyLineEnds = true;
     report::RecordRef place;
     place.line = in.lineNumber();
-    const std::uint64_t bytes = in.readPastEnd(after, kShownLength, onlyEndMarks);
-    if (!onlyEndMarks)
+    const std::uint64_t bytes = in.readPastEnd(after, kShownLength, onlyLineEnds);
+    if (!onlyLineEnds)
         add(Kind::AfterEndOfFile, place, after, {}, bytes);
-}
-
-void SectionFindings::skippedLines(std::uint64_t lineNumber, std::string_view firstLine, std::uint64_t lines)
-{
-    report::RecordRef place;
-    place.line = lineNumber;
-    add(Kind::SkippedLines, place, firstLine, {}, lines);
 }
 
 void SectionFindings::reportCollisions()

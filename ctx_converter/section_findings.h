@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +25,23 @@ namespace ctx {
 struct LineRest {
     std::uint64_t length = 0;
     bool holdsData = false;
+};
+
+// A field of the record line being checked: its layout, where it starts in
+// the line and what the line holds of it (less than its width where the
+// line ends first).
+struct FieldInLine {
+    const Field& field;
+    std::size_t offset;
+    std::string_view value;
+};
+
+// Lines no section reads, from the first that holds anything to the last;
+// the lines that hold nothing around it are not part of it.
+struct SkippedBlock {
+    std::uint64_t first = 0; // 0: no line yet
+    std::uint64_t last = 0;
+    std::string quote; // the start of its first line
 };
 
 class SectionFindings {
@@ -52,6 +70,9 @@ private:
     {
         sink_.add({.kind = kind, .record = record, .source = source, .target = target, .count = count});
     }
+    // A finding about one field, named as the format names it.
+    void addOfField(report::Kind kind, const report::RecordRef& record, const FieldInLine& at,
+                    std::string_view target = {});
 
     template <std::size_t kSection>
     void record(std::string_view line, std::uint64_t lineNumber, const LineRest& rest);
@@ -68,13 +89,22 @@ private:
     template <std::size_t kSection, std::size_t kIndex, bool kWholeLine>
     void checkField(std::string_view line, const report::RecordRef& record);
 
+    void checkCut(const FieldInLine& at, const report::RecordRef& record);
+    void checkNumberColumns(const FieldInLine& at, const report::RecordRef& record);
+    void checkName(const FieldInLine& at, const report::RecordRef& record);
+    void checkLimit(const FieldInLine& at, const report::RecordRef& record);
+    void checkPriceType(const FieldInLine& at, const report::RecordRef& record);
+    void checkSeparator(const FieldInLine& at, const report::RecordRef& record);
+
     template <std::size_t kSection>
     void checkDroppedFields(std::string_view line, const report::RecordRef& record, const LineRest& rest);
 
     template <std::size_t kSection>
     void keepForCollisions(const report::RecordRef& record);
 
-    void skippedLines(std::uint64_t lineNumber, std::string_view firstLine, std::uint64_t lines);
+    void skippedLine(SkippedBlock& block, std::string_view line, std::uint64_t lineNumber);
+    void reportSkipped(SkippedBlock& block);
+    void readPastEnd(SectionReader& in);
 
     report::FindingSink& sink_;
     report::RecordStore store_;

@@ -24,57 +24,62 @@ namespace ctx {
 // that ends its section.
 inline constexpr std::size_t kPrefixWidth = 3;
 
-// The layouts, one field a line, as a record reads from left to right.
+// The layouts, one field a line, as a record reads from left to right. A
+// field that the format gives a separator ends in Ending::Comma; so do the
+// name and the limit, whose comma the target writes itself. The fields the
+// target drops are named by their number, as the format knows them.
 // clang-format off
 
 // 13 fields, 101 characters -> 10 fields, 84 characters.
 inline constexpr Field kGroupLayout[] = {
-    {"Numer", 3, Keep::All},
-    {"Nazwa", 25, Keep::Name, 16},
-    {"VAT", 2, Keep::All},
-    {"Cena", 10, Keep::All},
-    {"RodzajSprz", 3, Keep::All},
-    {"Limit", 3, Keep::Limit},
-    {"LDW", 14, Keep::All},
-    {"LDI", 10, Keep::All},
-    {"LOW", 14, Keep::All},
-    {"LOI", 10, Keep::First, 9},
-    {{}, 3, Keep::Nothing},
-    {{}, 3, Keep::Nothing},
-    {{}, 1, Keep::Nothing},
+    {"Numer",      "Numer",      3,  Ending::Comma, Keep::All},
+    {"Nazwa",      "Nazwa",      25, Ending::Comma, Keep::Name, 16},
+    {"VAT",        "VAT",        2,  Ending::Comma, Keep::All},
+    {"Cena",       "Cena",       10, Ending::Comma, Keep::All},
+    {"RodzajSprz", "RodzajSprz", 3,  Ending::Comma, Keep::All},
+    {"Limit",      "Limit",      3,  Ending::Comma, Keep::Limit},
+    {"LDW",        "LDW",        14, Ending::Comma, Keep::All},
+    {"LDI",        "LDI",        10, Ending::Comma, Keep::All},
+    {"LOW",        "LOW",        14, Ending::Comma, Keep::All},
+    {"LOI",        "LOI",        10, Ending::Open,  Keep::First, 9},
+    {{},           "pole 11",    3,  Ending::Open,  Keep::Nothing},
+    {{},           "pole 12",    3,  Ending::Open,  Keep::Nothing},
+    {{},           "pole 13",    1,  Ending::Open,  Keep::Nothing},
 };
 
 // 14 fields, 122 characters -> 7 fields, 71 characters. The number is source
 // columns 3 to 17: the last character of the prefix and the whole second field.
 inline constexpr Field kCodeLayout[] = {
-    {"Numer", 3, Keep::AllButFirst, 2}, // its first character
-    {{}, 14, Keep::All},                // the rest of it, with its separator
-    {"Nazwa", 25, Keep::Name, 16},
-    {"Grupa", 3, Keep::All},
-    {"Cena", 10, Keep::All},
-    {"RodzajCeny", 3, Keep::PriceType},
-    {"LDW", 14, Keep::All},
-    {"LDI", 10, Keep::First, 9},
-    {{}, 3, Keep::Nothing},
-    {{}, 2, Keep::Nothing},
-    {{}, 2, Keep::Nothing},
-    {{}, 10, Keep::Nothing},
-    {{}, 14, Keep::Nothing},
-    {{}, 9, Keep::Nothing},
+    {"Numer",      "Numer",      3,  Ending::Open,  Keep::AllButFirst, 2}, // its first character
+    {{},           "Numer",      14, Ending::Comma, Keep::All},            // the rest of it
+    {"Nazwa",      "Nazwa",      25, Ending::Comma, Keep::Name, 16},
+    {"Grupa",      "Grupa",      3,  Ending::Comma, Keep::All},
+    {"Cena",       "Cena",       10, Ending::Comma, Keep::All},
+    // Its comma is part of the code compared: a code with another one is
+    // an unknown price type.
+    {"RodzajCeny", "RodzajCeny", 3,  Ending::Open,  Keep::PriceType},
+    {"LDW",        "LDW",        14, Ending::Comma, Keep::All},
+    {"LDI",        "LDI",        10, Ending::Open,  Keep::First, 9},
+    {{},           "pole 9",     3,  Ending::Open,  Keep::Nothing},
+    {{},           "pole 10",    2,  Ending::Open,  Keep::Nothing},
+    {{},           "pole 11",    2,  Ending::Open,  Keep::Nothing},
+    {{},           "pole 12",    10, Ending::Open,  Keep::Nothing},
+    {{},           "pole 13",    14, Ending::Open,  Keep::Nothing},
+    {{},           "pole 14",    9,  Ending::Open,  Keep::Nothing},
 };
 
 // 10 fields, 109 characters -> 6 fields, 60 characters.
 inline constexpr Field kDepositLayout[] = {
-    {"Numer", 3, Keep::All},
-    {"Cena", 10, Keep::All},
-    {"LDWw", 14, Keep::All},
-    {"LDIw", 10, Keep::All},
-    {"LDWz", 14, Keep::All},
-    {"LDIz", 10, Keep::First, 9},
-    {{}, 14, Keep::Nothing},
-    {{}, 10, Keep::Nothing},
-    {{}, 14, Keep::Nothing},
-    {{}, 10, Keep::Nothing},
+    {"Numer",      "Numer",      3,  Ending::Comma, Keep::All},
+    {"Cena",       "Cena",       10, Ending::Comma, Keep::All},
+    {"LDWw",       "LDWw",       14, Ending::Comma, Keep::All},
+    {"LDIw",       "LDIw",       10, Ending::Comma, Keep::All},
+    {"LDWz",       "LDWz",       14, Ending::Comma, Keep::All},
+    {"LDIz",       "LDIz",       10, Ending::Open,  Keep::First, 9},
+    {{},           "pole 7",     14, Ending::Open,  Keep::Nothing},
+    {{},           "pole 8",     10, Ending::Open,  Keep::Nothing},
+    {{},           "pole 9",     14, Ending::Open,  Keep::Nothing},
+    {{},           "pole 10",    10, Ending::Open,  Keep::Nothing},
 };
 
 // clang-format on

@@ -19,16 +19,17 @@ void SectionReader::takeSectionLine()
     skipLine();
 }
 
-std::uint64_t SectionReader::readPastEnd(std::string& start, std::size_t shown, bool& onlyEndMarks)
+std::uint64_t SectionReader::readPastEnd(std::string& start, std::size_t shown, bool& onlyLineEnds)
 {
+    static constexpr char kLineEnds[] = {kLineFeed, kCarriageReturn, kEndOfFile};
     in_.get();
     std::uint64_t bytes = 0;
-    onlyEndMarks = true;
+    onlyLineEnds = true;
     for (std::string_view ahead; !(ahead = in_.ahead(kLineWindow)).empty(); in_.skip(ahead.size())) {
         if (start.size() < shown)
             start.append(ahead.substr(0, shown - start.size()));
-        onlyEndMarks
-            = onlyEndMarks && ahead.find_first_not_of(static_cast<char>(kEndOfFile)) == std::string_view::npos;
+        onlyLineEnds = onlyLineEnds
+            && ahead.find_first_not_of(std::string_view(kLineEnds, sizeof kLineEnds)) == std::string_view::npos;
         bytes += ahead.size();
     }
     return bytes;

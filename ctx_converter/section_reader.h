@@ -89,9 +89,9 @@ public:
     std::uint64_t sectionLineNumber() const { return sectionLineNumber_; }
 
     // At a Ctrl-Z: takes it and what follows it, up to the end of the data,
-    // and says how many bytes followed it, whether any of them was other
-    // than Ctrl-Z, and the first `shown` of them. For the report only.
-    std::uint64_t readPastEnd(std::string& start, std::size_t shown, bool& onlyEndMarks);
+    // and says how many bytes followed it, whether all of them were line
+    // ends or Ctrl-Z, and the first `shown` of them. For the report only.
+    std::uint64_t readPastEnd(std::string& start, std::size_t shown, bool& onlyLineEnds);
 
 private:
     BufferedReader in_;

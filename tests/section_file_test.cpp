@@ -491,10 +491,12 @@ constexpr std::size_t kDepositLayout = 109;
 // Past this many characters a line is read in further pieces.
 constexpr std::size_t kLineWindow = 256;
 
-// The most of a line that a finding quotes, and the mark put after a quote
-// where more was cut.
+// The most of a line that a finding quotes.
 constexpr std::size_t kShownLength = 60;
-const std::string kCutMark = "...";
+// What a line holds past its layout, as a finding names it: whole, or where
+// it is longer than a quote, its start.
+const std::string kSurplus = "dane za ostatnim polem";
+const std::string kSurplusStart = "dane za ostatnim polem (początek)";
 
 // "abc...zabc...": data in which a shift or a cut by one character shows.
 std::string letters(std::size_t count)
@@ -505,11 +507,26 @@ std::string letters(std::size_t count)
     return text;
 }
 
-// A dropped-field finding's source: source columns `first` to `last`
-// (from 1) and what of them it quotes.
-std::string columnsHolding(std::size_t first, std::size_t last, const std::string& quoted)
+// A finding about the fields of a record: each by its name, first column
+// and width, with what the line holds of it; and what the target holds.
+FindingSeen ofFields(Kind kind, const RecordSeen& at, const std::vector<FieldSeen>& fields,
+                     const std::string& target = "")
 {
-    return "kol. " + std::to_string(first) + "-" + std::to_string(last) + ": " + quoted;
+    return {kind, at, "", target, kNowhere, {}, fields};
+}
+
+// A line read as a record that it is not: its place alone, and what it held.
+FindingSeen notARecord(Kind kind, std::uint64_t lineNumber, const std::string& source = "")
+{
+    return {kind, line(lineNumber), source};
+}
+
+// Lines `first` to `last` skipped, quoting the first; a run where they are
+// more than one.
+FindingSeen skipped(std::uint64_t first, std::uint64_t last, const std::string& quote)
+{
+    return {Kind::SkippedLines, line(first), quote, "",
+            last - first + 1,   {},          {},    last > first ? line(last) : RecordSeen{}};
 }
 
 // A deposit line padded with spaces, the one character `data` in column
@@ -586,60 +603,95 @@ INSTANTIATE_TEST_SUITE_P(
                     {Kind::PriceTypeUnknown, line(3, "0000000000000018", "Woda"), "Xy,", "Wp,"}},
                    {{Kind::CodeNumberZeros, 2}}},
         ReportCase{"limits other than a digit 0-7",
-                   lines({"[Grupy]", groupLine("01", "A", " 9,"), groupLine("02", "B", "   "),
-                          groupLine("03", "C", "12,"), groupLine("04", "D", " 7;"), groupLine("05", "E", "07,")}),
+                   lines({"[Grupy]", groupLine("01", "A", " 9,"), groupLine("02", "B", "  ,"),
+                          groupLine("03", "C", "12,"), groupLine("04", "D", " /,")}),
                    {{Kind::LimitNotDigit, line(2, "01", "A"), " 9,", "9,"},
-                    {Kind::LimitNotDigit, line(3, "02", "B"), "   ", "!,"},
+                    {Kind::LimitNotDigit, line(3, "02", "B"), "  ,", "!,"},
                     {Kind::LimitNotDigit, line(4, "03", "C"), "12,", "3,"},
-                    {Kind::LimitNotDigit, line(5, "04", "D"), " 7;", "8,"}},
-                   {{Kind::LimitRaised, 1}}},
-        ReportCase{"a digit 0-7 followed by a space is a limit raised, one above 7 is not",
-                   lines({"[Grupy]", groupLine("01", "A", " 3 "), groupLine("02", "B", "07 "),
-                          groupLine("03", "C", " 0 "), groupLine("04", "D", " 8 ")}),
-                   {{Kind::LimitNotDigit, line(5, "04", "D"), " 8 ", "8,"}},
-                   {{Kind::LimitRaised, 3}}},
-        ReportCase{"fields cut to 9 characters that held 10",
-                   lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "0000000245"), "[Kody]",
-                          codeLine(kCode17, "Sok", "St,", "0000000012")}),
-                   {{Kind::FieldCut, line(2, "01", "Kawa"), "kol. 85-94: 0000000245", "000000024"},
-                    {Kind::FieldCut, line(4, kCode17, "Sok"), "kol. 73-82: 0000000012", "000000001"}},
-                   {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
+                    {Kind::LimitNotDigit, line(5, "04", "D"), " /,", "0,"}},
+                   {}},
+        ReportCase{
+            "fields cut to 9 characters that held 10",
+            lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "0000000245"), "[Kody]",
+                   codeLine(kCode17, "Sok", "St,", "0000000012")}),
+            {ofFields(Kind::FieldCut, line(2, "01", "Kawa"), {{"LOI", 85, 10, "0000000245"}}, "000000024"),
+             ofFields(Kind::FieldCut, line(4, kCode17, "Sok"), {{"LDI", 73, 10, "0000000012"}}, "000000001")},
+            {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 1}, {Kind::CodeNumberZeros, 1}}},
+        // Each field by itself, its separator quoted with it; the fields that
+        // hold nothing but zeros, spaces, full stops and commas left out.
         ReportCase{
             "dropped fields and surplus that hold data",
             lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "000000024,", "00,01,1"), "[Kody]",
                    codeLine(kCode17, "Piwo", "Za,", "000000003,", "01,0,1,000000.50,0000000000001,000000001"),
-                   codeLine("0000000000000018", "Sok") + "  0,,xyz"}),
-            {{Kind::DroppedFieldData, line(2, "01", "Kawa"), "kol. 98-100: 01,; kol. 101: 1"},
-             {Kind::DroppedFieldData, line(4, kCode17, "Piwo"),
-              "kol. 83-85: 01,; kol. 88-89: 1,; kol. 90-99: 000000.50,; kol. 100-113: 0000000000001,; "
-              "kol. 114-122: 000000001"},
-             {Kind::DroppedFieldData, line(5, "0000000000000018", "Sok"), "kol. 123-130:   0,,xyz"}},
+                   codeLine("0000000000000018", "Sok") + "  0,,xyz", "[Kaucje]",
+                   depositLine("01").substr(0, 61) + "0000000000002" + depositLine("01").substr(74)}),
+            {ofFields(Kind::DroppedFieldData, line(2, "01", "Kawa"),
+                      {{"pole 12", 98, 3, "01,"}, {"pole 13", 101, 1, "1"}}),
+             ofFields(Kind::DroppedFieldData, line(4, kCode17, "Piwo"),
+                      {{"pole 9", 83, 3, "01,"},
+                       {"pole 11", 88, 2, "1,"},
+                       {"pole 12", 90, 10, "000000.50,"},
+                       {"pole 13", 100, 14, "0000000000001,"},
+                       {"pole 14", 114, 9, "000000001"}}),
+             ofFields(Kind::DroppedFieldData, line(5, "0000000000000018", "Sok"),
+                      {{kSurplus, 123, 8, "  0,,xyz"}}),
+             ofFields(Kind::DroppedFieldData, line(7, "01"), {{"pole 7", 62, 14, "0000000000002,"}})},
             {{Kind::LimitRaised, 1}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
         ReportCase{"lines shorter than the fields their target carries",
-                   lines({"[Grupy]", "01,Kawa", "[Kody]", "", "[Kaucje]", "02,000000.50"}),
+                   lines({"[Grupy]", "01,Kawa", "[Kody]", "0000000000000017", "[Kaucje]", "02,000000.50"}),
                    {{Kind::ShortLine, line(2, "01", "Kawa"), "", "", 7},
-                    {Kind::ShortLine, line(4), "", "", 0},
+                    {Kind::ShortLine, line(4, kCode17), "", "", 16},
                     {Kind::ShortLine, line(6, "02"), "", "", 12}},
+                   {{Kind::CodeNumberZeros, 1}}},
+        // Neither a short line nor a record with a number, in any section; a
+        // line of spaces is a record of blank fields.
+        ReportCase{"empty lines read as records",
+                   lines({"[Grupy]", "", "[Kody]", "", "", "[Kaucje]", "", "  "}),
+                   {notARecord(Kind::EmptyLineAsRecord, 2),
+                    notARecord(Kind::EmptyLineAsRecord, 4),
+                    notARecord(Kind::EmptyLineAsRecord, 5),
+                    notARecord(Kind::EmptyLineAsRecord, 7),
+                    {Kind::ShortLine, line(8, "  "), "", "", 2}},
                    {}},
+        // The section line as it stands, and nothing of it as a number or name.
         ReportCase{"section lines read as records",
-                   lines({"[Kody]", "[Kody]", "[Kaucje]", "[Grupy]"}),
-                   {{Kind::SectionLineAsRecord, line(2, "[Kody]"), "[Kody]"},
-                    {Kind::SectionLineAsRecord, line(4, "[G"), "[Grupy]"}},
+                   lines({"[Kody]", "[Kody]", "[Kaucje]", "[Grupy]" + letters(100)}),
+                   {notARecord(Kind::SectionLineAsRecord, 2, "[Kody]"),
+                    notARecord(Kind::SectionLineAsRecord, 4, ("[Grupy]" + letters(100)).substr(0, kShownLength))},
                    {}},
         ReportCase{"a first line that is no section line: every block skipped",
                    lines({"Baza K61", "[Grupy]", groupLine("01", "Kawa"), "[Kaucje]", depositLine("01")}),
-                   {{Kind::SkippedLines, line(1), "Baza K61", "", 1},
-                    {Kind::SkippedLines, line(2), "[Grupy]", "", 2},
-                    {Kind::SkippedLines, line(4), "[Kaucje]", "", 2}},
+                   {skipped(1, 1, "Baza K61"), skipped(2, 3, "[Grupy]"), skipped(4, 5, "[Kaucje]")},
                    {}},
         ReportCase{
             "a section line that opens no section still to come",
             lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]", "abc", "[Kody]", codeLine(kCode17, "Sok")}),
-            {{Kind::SkippedLines, line(3), "[Koszyk]", "", 2}, {Kind::SkippedLines, line(5), "[Kody]", "", 2}},
+            {skipped(3, 4, "[Koszyk]"), skipped(5, 6, "[Kody]")},
             {{Kind::LimitRaised, 1}}},
+        // A block runs from its first line that holds anything to its last;
+        // blank lines between count in it, those around it do not, and a
+        // file of blank lines has nothing to report.
+        ReportCase{"blank lines no section reads", lines({"", "  ", "\t", ""}), {}, {}},
+        ReportCase{"blank lines around and inside skipped blocks",
+                   lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]", "", "abc", " \t", "", "def", "", "  ",
+                          "[Kody]", "", "", "[Ka"}),
+                   {skipped(3, 8, "[Koszyk]"), skipped(11, 11, "[Kody]"), skipped(14, 14, "[Ka")},
+                   {{Kind::LimitRaised, 1}}},
+        ReportCase{"a blank first line, then lines that hold something",
+                   lines({" ", "", "[Grupy]", "01"}),
+                   {skipped(3, 4, "[Grupy]")},
+                   {}},
         ReportCase{"data after Ctrl-Z",
                    lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n",
                    {{Kind::AfterEndOfFile, line(3), "02,stare\r\n", "", 10}},
+                   {}},
+        ReportCase{"line ends and Ctrl-Z after Ctrl-Z hold nothing",
+                   lines({"[Kaucje]", depositLine("01")}) + "\x1a\r\n\x1a\n\r\x1a\x1a",
+                   {},
+                   {}},
+        ReportCase{"one byte else after Ctrl-Z is data, however many line ends come with it",
+                   lines({"[Kaucje]", depositLine("01")}) + "\x1a\r\n\x1a\n " + std::string(kMebibyte, '\n'),
+                   {{Kind::AfterEndOfFile, line(3), "\r\n\x1a\n " + std::string(55, '\n'), "", 5 + kMebibyte}},
                    {}},
         ReportCase{"data after Ctrl-Z, then more Ctrl-Z than is read at once",
                    lines({"[Kaucje]", depositLine("01")}) + "\x1a" + "02,stare\r\n"
@@ -697,6 +749,53 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}}),
     nameOf<ReportCase>);
 
+// The character `c` in column `column` (from 1) of `line`.
+std::string withAt(std::string line, std::size_t column, char c)
+{
+    line.at(column - 1) = c;
+    return line;
+}
+
+// A field's separator is checked only in a full field whose layout ends it
+// in one; the limit and the name are checked besides it, each on its own.
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SectionReport,
+    testing::Values(
+        ReportCase{
+            "separators not where the layout puts them",
+            lines({"[Grupy]", withAt(groupLine("01", "Kawa"), 3, ';'),
+                   withAt(groupLine("02", "Herbata zielona"), 28, '|'),
+                   withAt(groupLine("03", "Napoje gazowane i soki"), 28, '|'), groupLine("04", "Mleko", "05;"),
+                   groupLine("05", "Ser", " 8 "), "[Kody]", withAt(codeLine(kCode17, "Sok"), 17, '.'),
+                   withAt(codeLine("0000000000000018", "Woda"), 45, ';'), "[Kaucje]",
+                   withAt(depositLine("01"), 13, ';')}),
+            {ofFields(Kind::SeparatorMisplaced, line(2, "01", "Kawa"), {{"Numer", 1, 3, "01;"}}),
+             ofFields(Kind::SeparatorMisplaced, line(3, "02", "Herbata zielona"),
+                      {{"Nazwa", 4, 25, "Herbata zielona         |"}}, "Herbata zielona ,"),
+             {Kind::NameCut, line(4, "03", "Napoje gazowane i soki"), "Napoje gazowane i soki", "Napoje gazowane"},
+             ofFields(Kind::SeparatorMisplaced, line(4, "03", "Napoje gazowane i soki"),
+                      {{"Nazwa", 4, 25, "Napoje gazowane i soki  |"}}, "Napoje gazowane ,"),
+             ofFields(Kind::SeparatorMisplaced, line(5, "04", "Mleko"), {{"Limit", 44, 3, "05;"}}, "6,"),
+             {Kind::LimitNotDigit, line(6, "05", "Ser"), " 8 ", "8,"},
+             ofFields(Kind::SeparatorMisplaced, line(6, "05", "Ser"), {{"Limit", 44, 3, " 8 "}}, "8,"),
+             ofFields(Kind::SeparatorMisplaced, line(8, kCode17, "Sok"), {{"Numer", 4, 14, "0000000000017."}}),
+             ofFields(Kind::SeparatorMisplaced, line(9, "0000000000000018", "Woda"), {{"Grupa", 43, 3, "01;"}}),
+             ofFields(Kind::SeparatorMisplaced, line(11, "01"), {{"Cena", 4, 10, "000000.50;"}})},
+            {{Kind::LimitRaised, 4}, {Kind::PriceTypeTranslated, 2}, {Kind::CodeNumberZeros, 2}}},
+        // The last field of a group or code carries 9 of its 10 characters
+        // and has no separator of its own; a price type's comma is part of
+        // the code, which is then unknown; a field the line cuts short has
+        // no last column.
+        ReportCase{
+            "no separator looked for where the layout puts none",
+            lines({"[Grupy]", groupLine("01", "Kawa", " 3,", "000000024 "), groupLine("02", "Sok").substr(0, 27),
+                   "[Kody]", codeLine(kCode17, "Sok", "St;"), "[Kaucje]", "01,000000.5"}),
+            {{Kind::ShortLine, line(3, "02", "Sok"), "", "", 27},
+             {Kind::PriceTypeUnknown, line(5, kCode17, "Sok"), "St;", "Wp,"},
+             {Kind::ShortLine, line(7, "01"), "", "", 11}},
+            {{Kind::LimitRaised, 1}, {Kind::CodeNumberZeros, 1}}}),
+    nameOf<ReportCase>);
+
 // Where a line is as long as its target needs, and where it is longer than
 // is read of it at once.
 INSTANTIATE_TEST_SUITE_P(
@@ -721,10 +820,11 @@ INSTANTIATE_TEST_SUITE_P(
             lines({"[Kaucje]", depositWithDataAt("01", kLineWindow + 1, 'X', kLineWindow + 1),
                    depositWithDataAt("02", 300, 'Y', 800),
                    depositLine("03") + std::string(800 - kDepositLayout, ' '), depositLine("04").substr(0, 12)}),
-            {{Kind::DroppedFieldData, line(2, "01"),
-              columnsHolding(kDepositLayout + 1, kLineWindow + 1, std::string(kShownLength, ' ') + kCutMark)},
-             {Kind::DroppedFieldData, line(3, "02"),
-              columnsHolding(kDepositLayout + 1, 800, std::string(kShownLength, ' ') + kCutMark)},
+            {ofFields(Kind::DroppedFieldData, line(2, "01"),
+                      {{kSurplusStart, kDepositLayout + 1, kLineWindow - kDepositLayout + 1,
+                        std::string(kShownLength, ' ')}}),
+             ofFields(Kind::DroppedFieldData, line(3, "02"),
+                      {{kSurplusStart, kDepositLayout + 1, 800 - kDepositLayout, std::string(kShownLength, ' ')}}),
              {Kind::ShortLine, line(5, "04"), "", "", 12}},
             {}}),
     nameOf<ReportCase>);
@@ -737,21 +837,20 @@ INSTANTIATE_TEST_SUITE_P(
             "a surplus as long as a quote is quoted whole, a longer one cut and marked",
             lines({"[Kaucje]", depositLine("01") + letters(kShownLength - 1),
                    depositLine("02") + letters(kShownLength), depositLine("03") + letters(kShownLength + 1)}),
-            {{Kind::DroppedFieldData, line(2, "01"),
-              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength - 1, letters(kShownLength - 1))},
-             {Kind::DroppedFieldData, line(3, "02"),
-              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength, letters(kShownLength))},
-             {Kind::DroppedFieldData, line(4, "03"),
-              columnsHolding(kDepositLayout + 1, kDepositLayout + kShownLength + 1,
-                             letters(kShownLength) + kCutMark)}},
+            {ofFields(Kind::DroppedFieldData, line(2, "01"),
+                      {{kSurplus, kDepositLayout + 1, kShownLength - 1, letters(kShownLength - 1)}}),
+             ofFields(Kind::DroppedFieldData, line(3, "02"),
+                      {{kSurplus, kDepositLayout + 1, kShownLength, letters(kShownLength)}}),
+             ofFields(Kind::DroppedFieldData, line(4, "03"),
+                      {{kSurplusStart, kDepositLayout + 1, kShownLength + 1, letters(kShownLength)}})},
             {}},
         // The first block starts with the section line that ended the groups
         // and opened nothing; the second with a line that looks like one.
         ReportCase{"blocks of skipped lines that start with a long section line quote its start",
                    lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]" + letters(200), "abc",
                           "[Kody]" + letters(300), "def"}),
-                   {{Kind::SkippedLines, line(3), ("[Koszyk]" + letters(200)).substr(0, kShownLength), "", 2},
-                    {Kind::SkippedLines, line(5), ("[Kody]" + letters(300)).substr(0, kShownLength), "", 2}},
+                   {skipped(3, 4, ("[Koszyk]" + letters(200)).substr(0, kShownLength)),
+                    skipped(5, 6, ("[Kody]" + letters(300)).substr(0, kShownLength))},
                    {{Kind::LimitRaised, 1}}}),
     nameOf<ReportCase>);
 
