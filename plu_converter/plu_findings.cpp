@@ -3,9 +3,12 @@
 #include "report/text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <span>
+#include <string_view>
 
 namespace plu {
 namespace {
@@ -21,6 +24,80 @@ std::string_view nameOf(std::string_view, std::string_view name, std::string_vie
     return report::trimmedRight(name);
 }
 
+// The bits of `part` in the record's byte `i`, shifted down.
+unsigned unreadBits(const Record& record, const UnreadPart& part, std::size_t i)
+{
+    return (record[i] & part.mask) >> std::countr_zero(part.mask);
+}
+
+bool holdsData(const Record& record, const UnreadPart& part)
+{
+    for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
+        if (unreadBits(record, part, i) != 0)
+            return true;
+    return false;
+}
+
+// Two hex digits and a space for each byte of the longest unread part.
+constexpr std::size_t kUnreadValueRoom = 12;
+
+constexpr bool unreadValuesFit()
+{
+    for (const UnreadPart& part : kUnreadParts)
+        if (part.length * 3 > kUnreadValueRoom)
+            return false;
+    return true;
+}
+static_assert(unreadValuesFit(), "every unread part's value fits the room kept for it");
+
+// The unread parts of one record that hold data, a field each, named as the
+// layout names the part, its bits in hex a byte at a time. The values are
+// kept here, so that the fields need no allocation and hold as long as the
+// finding that points at them.
+class UnreadFields {
+public:
+    explicit UnreadFields(const Record& record)
+    {
+        for (const UnreadPart& part : kUnreadParts)
+            if (holdsData(record, part))
+                addField(record, part);
+    }
+    std::span<const report::FieldValue> fields() const { return {fields_.data(), count_}; }
+
+private:
+    static constexpr std::size_t kParts = std::size(kUnreadParts);
+
+    void addField(const Record& record, const UnreadPart& part)
+    {
+        char* const start = values_[count_].data();
+        char* end = start;
+        const int digits = (std::popcount(part.mask) + 3) / 4;
+        for (std::size_t i = part.offset; i < part.offset + part.length; ++i) {
+            if (end != start)
+                *end++ = ' ';
+            const unsigned bits = unreadBits(record, part, i);
+            for (int digit = digits; digit-- > 0;)
+                *end++ = report::kHexDigits[(bits >> (4 * digit)) & 0xF];
+        }
+        fields_[count_++] = {
+            .name = part.name, .column = 0, .width = 0, .value = {start, static_cast<std::size_t>(end - start)}};
+    }
+
+    std::array<std::array<char, kUnreadValueRoom>, kParts> values_{};
+    std::array<report::FieldValue, kParts> fields_{};
+    std::size_t count_ = 0;
+};
+
+// The name as the record holds it, without the zero bytes and spaces that
+// pad it to its 14 bytes.
+std::string_view nameHeld(const Record& record)
+{
+    std::size_t length = kNameLength;
+    while (length > 0 && (record[kNameOffset + length - 1] == 0 || record[kNameOffset + length - 1] == ' '))
+        --length;
+    return {reinterpret_cast<const char*>(record.data() + kNameOffset), length};
+}
+
 } // namespace
 
 PluFindings::PluFindings(report::FindingSink& sink)
@@ -33,6 +110,8 @@ PluFindings::PluFindings(report::FindingSink& sink)
 
 void PluFindings::converted(const Record& record, const report::RecordRef& ref, const ColumnTexts& written)
 {
+    leftOut_.end(sink_);
+    nameSeen(record);
     RecordFindings findings(sink_, ref);
     for (std::size_t i = 0; i < kColumns.size(); ++i)
         if (kColumns[i].check)
@@ -43,26 +122,13 @@ void PluFindings::converted(const Record& record, const report::RecordRef& ref, 
 
 void PluFindings::notConverted(Kind kind, const Record& record, std::uint64_t index)
 {
-    const bool empty = std::all_of(record.begin() + 2, record.end(), [](unsigned char b) { return b == 0; });
-    if (empty)
-        sink_.count(Kind::PluEmptyNotConverted);
-    else
-        leftOut(kind, record, index);
-}
-
-// No line holds the record: its number and name are written here, as the
-// table would hold them, for the report to name it by.
-void PluFindings::leftOut(Kind kind, const Record& record, std::uint64_t index)
-{
-    Line named;
-    writeRecordId(record, named);
-    const std::size_t nameStart = named.size();
-    writeName(record, named);
-    add(kind, articleRef(index, named.text().substr(0, nameStart), named.textFrom(nameStart)));
+    nameSeen(record);
+    leftOut_.add(kind, record, index, sink_);
 }
 
 void PluFindings::sequenceBreak(const report::RecordRef& ref, std::uint16_t previousNumber)
 {
+    leftOut_.end(sink_);
     report::Text source;
     source.add("numer ").add(ref.number).add(" po ").number(previousNumber);
     add(Kind::PluSequenceBreak, ref, source.view());
@@ -70,6 +136,9 @@ void PluFindings::sequenceBreak(const report::RecordRef& ref, std::uint16_t prev
 
 void PluFindings::partialRecord(std::string_view bytes, std::uint64_t index)
 {
+    leftOut_.end(sink_);
+    if (bytes.find_first_not_of('\0') == std::string_view::npos)
+        return;
     report::RecordRef place;
     place.record = index;
     place.byte = index * kRecordSize;
@@ -77,40 +146,24 @@ void PluFindings::partialRecord(std::string_view bytes, std::uint64_t index)
         {.kind = Kind::PluPartialRecord, .record = place, .source = bytes, .target = {}, .count = bytes.size()});
 }
 
-void PluFindings::reportCollisions()
+void PluFindings::finish()
 {
+    leftOut_.end(sink_);
     barcodes_.report(store_, sink_);
     numbers_.report(store_, sink_);
     names_.report(store_, sink_);
 }
 
+void PluFindings::nameSeen(const Record& record) { sink_.nameSeen(nameHeld(record)); }
+
 void PluFindings::checkUnreadParts(const Record& record, const report::RecordRef& ref)
 {
-    const auto bitsOf = [&](const UnreadPart& part, std::size_t i) {
-        return (record[i] & part.mask) >> std::countr_zero(part.mask);
-    };
-    const auto holdsData = [&](const UnreadPart& part) {
-        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
-            if (bitsOf(part, i) != 0)
-                return true;
-        return false;
-    };
-    // Seldom does a part hold data: the text, whose buffer takes a while to
-    // clear, is set up only then.
-    if (std::none_of(std::begin(kUnreadParts), std::end(kUnreadParts), holdsData))
+    // Seldom does a part hold data: the fields are set up only then.
+    if (std::none_of(std::begin(kUnreadParts), std::end(kUnreadParts),
+                     [&](const UnreadPart& part) { return holdsData(record, part); }))
         return;
-    report::Text found;
-    for (const UnreadPart& part : kUnreadParts) {
-        if (!holdsData(part))
-            continue;
-        if (!found.view().empty())
-            found.add("; ");
-        found.add(part.where).add(':');
-        const int digits = (std::popcount(part.mask) + 3) / 4;
-        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
-            found.add(' ').hex(bitsOf(part, i), digits);
-    }
-    add(Kind::PluUnreadData, ref, found.view());
+    const UnreadFields unread(record);
+    sink_.add({.kind = Kind::PluUnreadData, .record = ref, .source = {}, .target = {}, .fields = unread.fields()});
 }
 
 void PluFindings::keepForCollisions(const report::RecordRef& ref, std::string_view barcode)

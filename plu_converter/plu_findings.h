@@ -5,6 +5,7 @@
 
 #include "plu_columns.h"
 #include "plu_layout.h"
+#include "plu_left_out.h"
 #include "report/collision_index.h"
 #include "report/findings.h"
 #include "report/record_store.h"
@@ -38,7 +39,8 @@ public:
     void converted(const Record& record, const report::RecordRef& ref, const ColumnTexts& written);
 
     // A record read and not written: above 1980, or after a break in the
-    // numbering. One that holds nothing but its number loses nothing.
+    // numbering. Records left out for one cause one after another are told
+    // as one run (plu_left_out.h).
     void notConverted(report::Kind kind, const Record& record, std::uint64_t index);
 
     // The record named `ref` breaks the numbering: the last one written
@@ -46,21 +48,24 @@ public:
     void sequenceBreak(const report::RecordRef& ref, std::uint16_t previousNumber);
 
     // The last `bytes` of the file, too few for the record at `index`.
+    // Zero bytes hold nothing: a part of nothing but zeros loses nothing.
     void partialRecord(std::string_view bytes, std::uint64_t index);
 
-    // The values that two records or more hold in the table.
-    void reportCollisions();
+    // The end of the file: the last run of records left out, and the values
+    // that two records or more hold in the table.
+    void finish();
 
 private:
     void add(report::Kind kind, const report::RecordRef& record, std::string_view source = {})
     {
         sink_.add({.kind = kind, .record = record, .source = source, .target = {}});
     }
-    void leftOut(report::Kind kind, const Record& record, std::uint64_t index);
+    void nameSeen(const Record& record);
     void checkUnreadParts(const Record& record, const report::RecordRef& ref);
     void keepForCollisions(const report::RecordRef& ref, std::string_view barcode);
 
     report::FindingSink& sink_;
+    LeftOutRun leftOut_;
     report::RecordStore store_{kRecordSize};
     report::CollisionIndex barcodes_;
     report::CollisionIndex numbers_;

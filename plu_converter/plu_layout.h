@@ -71,12 +71,19 @@ struct UnreadPart {
     std::size_t offset;
     std::size_t length;
     unsigned mask; // the bits not read, of each of its bytes
-    std::string_view where;
+    // What the report calls it. The format gives these parts no name but
+    // their place, so the name is the place, and the field beside it that a
+    // technician can find in a dump. A person counts bytes from 1: the
+    // names do, the offsets above count from 0.
+    std::string_view name;
 };
 
 inline constexpr UnreadPart kUnreadParts[] = {
-    {2, 1, 0xF0, "bajt 2, bity 7-4"},   {23, 1, 0x1F, "bajt 23, bity 4-0"}, {24, 1, 0x40, "bajt 24, bit 6"},
-    {25, 1, 0x0F, "bajt 25, bity 3-0"}, {30, 4, 0xFF, "bajty 30-33"},
+    {2, 1, 0xF0, "bajt 3 rekordu, bity 7–4 (obok 1. cyfry kodu kreskowego)"},
+    {23, 1, 0x1F, "bajt 24 rekordu, bity 4–0 (obok numeru jednostki)"},
+    {24, 1, 0x40, "bajt 25 rekordu, bit 6 (między numerem opakowania a znacznikiem innej ceny)"},
+    {25, 1, 0x0F, "bajt 26 rekordu, bity 3–0 (obok numeru stawki podatku)"},
+    {30, 4, 0xFF, "bajty 31–34 rekordu (za ceną)"},
 };
 
 // Every bit of a record is either read, by exactly one of the fields above,

@@ -78,15 +78,30 @@ void buildRecordLine(const Record& record, Line& line, ColumnWritten columnWritt
     line.byte('\n');
 }
 
-// After a break in the numbering the conversion reads no further; for the
-// report the rest is read, so that every record left out is named.
-void readOn(BufferedReader& in, PluFindings& findings, std::uint64_t index)
+// After a break in the numbering the conversion writes no more; the rest
+// is read all the same, so that the summary counts the records left out
+// behind the break and the report names them. Returns how many there are.
+std::uint64_t readOn(BufferedReader& in, PluFindings& findings, std::uint64_t index)
 {
+    const std::uint64_t first = index;
     std::string_view partial;
     for (; const std::optional<Record> record = nextRecord(in, partial); ++index)
         findings.notConverted(Kind::PluAfterBreak, *record, index);
     if (!partial.empty())
         findings.partialRecord(partial, index);
+    return index - first;
+}
+
+// The same count without a report: the whole records in what is left, a
+// buffer at a time. The source may be a pipe, so its size is no measure.
+std::uint64_t countRecordsLeft(BufferedReader& in)
+{
+    std::uint64_t bytes = 0;
+    for (std::string_view ahead = in.ahead(1); !ahead.empty(); ahead = in.ahead(1)) {
+        bytes += ahead.size();
+        in.skip(ahead.size());
+    }
+    return bytes / kRecordSize;
 }
 
 // A record numbered above 1980 is passed over: with a report it is named;
@@ -172,11 +187,12 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
             writeArticle(*next, out);
         ++summary.articlesWritten;
     }
-    if (findings) {
-        if (summary.stoppedOutOfSequence)
-            readOn(in, *findings, summary.articlesWritten + summary.recordsSkipped);
-        findings->reportCollisions();
-    }
+    if (summary.stoppedOutOfSequence)
+        summary.recordsSkipped += findings
+            ? readOn(in, *findings, summary.articlesWritten + summary.recordsSkipped)
+            : countRecordsLeft(in);
+    if (findings)
+        findings->finish();
     out.flush();
     return summary;
 }

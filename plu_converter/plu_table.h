@@ -27,7 +27,9 @@ struct SequenceBreak {
 
 struct ConversionSummary {
     std::uint64_t articlesWritten = 0;
-    std::uint64_t recordsSkipped = 0;  // numbered above 1980
+    // Records read and not written: those numbered above 1980, and every
+    // record behind a break in the numbering.
+    std::uint64_t recordsSkipped = 0;
     bool stoppedOutOfSequence = false; // the sequence message was given
     SequenceBreak sequenceBreak;       // where, when it was
 };
@@ -39,10 +41,10 @@ using SequenceNotice = std::function<void(std::string_view message)>;
 // Converts records from `source` until its end or the first record out of
 // sequence; writes the header and one line per accepted record to `target`.
 //
-// Given `findings`, the same pass tells it what the table does not carry
-// over one to one; it then reads on after a break in the numbering (writing
-// nothing more) so that every record left out is named. The table is the
-// same either way.
+// After a break in the numbering it reads on to the end, writing nothing
+// more, so that the summary counts the records left out behind it. Given
+// `findings`, the same pass tells it what the table does not carry over one
+// to one, and names the records left out. The table is the same either way.
 ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice,
                                   report::FindingSink* findings = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,6 +253,7 @@ struct Reported {
     std::vector<FindingSeen> findings;
     report::Counts counts;
     std::uint64_t toActOn; // what `regconv sprawdz` exits 4 on, when above 0
+    plu::ConversionSummary summary;
 };
 
 Reported convertReporting(const std::string& source)
@@ -260,9 +262,9 @@ Reported convertReporting(const std::string& source)
     StringSink out;
     CapturingSink sink;
     sink.beginFile("PLU.000");
-    plu::convertPluTable(in, out, {}, &sink);
+    const plu::ConversionSummary summary = plu::convertPluTable(in, out, {}, &sink);
     sink.endFile();
-    return {out.text(), sink.findings, sink.counts, sink.toActOn()};
+    return {out.text(), sink.findings, sink.counts, sink.toActOn(), summary};
 }
 
 // The record at index `index` as a finding names it.
@@ -273,6 +275,24 @@ RecordSeen at(std::uint64_t index, const std::string& number, const std::string&
 
 // The incomplete record at the end, at index `index`: no number, no name.
 RecordSeen partialAt(std::uint64_t index) { return at(index, ""); }
+
+// Records from `first` to `last` left out for one cause, `count` of them.
+FindingSeen run(Kind kind, const RecordSeen& first, const RecordSeen& last, std::uint64_t count)
+{
+    return {.kind = kind, .at = first, .count = count, .last = last};
+}
+
+// The unread parts of a record that hold data, by name, with their bits.
+FindingSeen unread(const RecordSeen& record, std::vector<FieldSeen> fields)
+{
+    return {.kind = Kind::PluUnreadData, .at = record, .fields = std::move(fields)};
+}
+
+const std::string kByte3 = "bajt 3 rekordu, bity 7–4 (obok 1. cyfry kodu kreskowego)";
+const std::string kByte24 = "bajt 24 rekordu, bity 4–0 (obok numeru jednostki)";
+const std::string kByte25 = "bajt 25 rekordu, bit 6 (między numerem opakowania a znacznikiem innej ceny)";
+const std::string kByte26 = "bajt 26 rekordu, bity 3–0 (obok numeru stawki podatku)";
+const std::string kBytes31to34 = "bajty 31–34 rekordu (za ceną)";
 
 class PluReport : public testing::TestWithParam<ReportCase> {};
 
@@ -313,22 +333,43 @@ INSTANTIATE_TEST_SUITE_P(
                    joined({article(1), article(1985).barcode({0x01, 0, 0, 0, 0, 0, 0})}),
                    {{Kind::PluAbove1980, at(1, "1985")}},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
-        ReportCase{"several articles above 1980 in a row, each named, the empty ones counted",
+        ReportCase{"articles above 1980 one after another are one run, empty ones among them counted in it",
                    joined({article(1), article(1985, "KAWA"), article(1990, "HERBATA"), article(2000),
                            article(65535, "SOK"), article(2), article(2500, "WINO"), article(1981)}),
-                   {{Kind::PluAbove1980, at(1, "1985", "KAWA")},
-                    {Kind::PluAbove1980, at(2, "1990", "HERBATA")},
-                    {Kind::PluAbove1980, at(4, "65535", "SOK")},
-                    {Kind::PluAbove1980, at(6, "2500", "WINO")}},
-                   {{Kind::PluEmptyNotConverted, 2}, {Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
-        ReportCase{"break in the numbering, and every record after it",
+                   {run(Kind::PluAbove1980, at(1, "1985", "KAWA"), at(4, "65535", "SOK"), 4),
+                    run(Kind::PluAbove1980, at(6, "2500", "WINO"), at(7, "1981"), 2)},
+                   {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{
+            "a run of empty records above 1980 loses nothing: only counted, and apart from the next run",
+            joined({article(1), article(2000), article(2001), article(2), article(1981), article(3000, "KAWA")}),
+            {run(Kind::PluAbove1980, at(4, "1981"), at(5, "3000", "KAWA"), 2)},
+            {{Kind::PluEmptyNotConverted, 2}, {Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"a run above 1980 is told before the break that ends it",
+                   joined({article(1), article(1985, "KAWA"), article(1986, "SOK"), article(5, "SER")}),
+                   {run(Kind::PluAbove1980, at(1, "1985", "KAWA"), at(2, "1986", "SOK"), 2),
+                    {Kind::PluSequenceBreak, at(3, "5", "SER"), "numer 5 po 1"}},
+                   {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"a run above 1980 is told before the incomplete record after it",
+                   joined({article(1), article(1985, "KAWA"), article(1986, "SOK")}) + kPartial,
+                   {run(Kind::PluAbove1980, at(1, "1985", "KAWA"), at(2, "1986", "SOK"), 2),
+                    {Kind::PluPartialRecord, partialAt(3), kPartial, "", 4}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"every record behind a break is one run to the end of the file, above 1980 and empty ones too",
                    joined({article(1), article(2), article(4, "SER"), article(5, "MLEKO"), article(6),
                            article(3000, "KAWA")}),
                    {{Kind::PluSequenceBreak, at(2, "4", "SER"), "numer 4 po 2"},
-                    {Kind::PluAfterBreak, at(3, "5", "MLEKO")},
-                    {Kind::PluAfterBreak, at(5, "3000", "KAWA")}},
-                   {{Kind::PluEmptyNotConverted, 1}, {Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
-        ReportCase{"records after a break named at their index when an article above 1980 came first",
+                    run(Kind::PluAfterBreak, at(3, "5", "MLEKO"), at(5, "3000", "KAWA"), 3)},
+                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}},
+        ReportCase{"the run behind a break starts at the record after it, empty or not",
+                   joined({article(1), article(3), article(4), article(5, "SER"), article(6)}),
+                   {{Kind::PluSequenceBreak, at(1, "3"), "numer 3 po 1"},
+                    run(Kind::PluAfterBreak, at(2, "4"), at(4, "6"), 3)},
+                   {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"nothing but empty records behind a break: nothing lost, only counted",
+                   joined({article(1), article(3), article(4), article(1990)}),
+                   {{Kind::PluSequenceBreak, at(1, "3"), "numer 3 po 1"}},
+                   {{Kind::PluEmptyNotConverted, 2}, {Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
+        ReportCase{"one record alone left out is no run: named, nothing counted",
                    joined({article(1), article(1985, "KAWA"), article(2), article(4, "SER"), article(5, "MLEKO")})
                        + kPartial,
                    {{Kind::PluAbove1980, at(1, "1985", "KAWA")},
@@ -344,11 +385,24 @@ INSTANTIATE_TEST_SUITE_P(
                    joined({article(1)}) + "\x07",
                    {{Kind::PluPartialRecord, partialAt(1), "\x07", "", 1}},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"an incomplete record whose data is in its last byte",
+                   joined({article(1)}) + "\x00\x00\x00\x09"s,
+                   {{Kind::PluPartialRecord, partialAt(1), "\x00\x00\x00\x09"s, "", 4}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"an incomplete record of zero bytes holds nothing: no finding",
+                   joined({article(1)}) + std::string(33, '\0'),
+                   {},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
         ReportCase{"incomplete record after a break",
                    joined({article(2), article(3, "SOK")}) + kPartial,
                    {{Kind::PluSequenceBreak, at(0, "2"), "numer 2 po 0"},
                     {Kind::PluAfterBreak, at(1, "3", "SOK")},
                     {Kind::PluPartialRecord, partialAt(2), kPartial, "", 4}},
+                   {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
+        ReportCase{"zero bytes after a break hold nothing: no finding for them",
+                   joined({article(2), article(3, "SOK"), article(4), article(5)}) + std::string(20, '\0'),
+                   {{Kind::PluSequenceBreak, at(0, "2"), "numer 2 po 0"},
+                    run(Kind::PluAfterBreak, at(1, "3", "SOK"), at(3, "5"), 3)},
                    {{Kind::PluUnitFromOne, 1}, {Kind::PluDepartmentOne, 1}}},
         ReportCase{"packaging 21 and 63 written as 0, 20 kept",
                    joined({article(1).byte24(20), article(2).byte24(0x80 | 21), article(3).byte24(63)}),
@@ -373,13 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Kind::PluNegativePrice, at(0, "1", "RABAT"), "-500", "-5.00"},
                     {Kind::PluNegativePrice, at(1, "2"), "-7", "-0.07"}},
                    {{Kind::PluUnitFromOne, 2}, {Kind::PluDepartmentOne, 2}}},
-        ReportCase{"data in the parts not read, each part named",
-                   joined({article(1).barcode({0xF0, 0, 0, 0, 0, 0, 0}).byte23(0xFF).byte24(0x40).byte25(0x0F),
-                           article(2).bytes30to33("\xAA\x00\xCC\xDD"s), article(3).byte23(0xE0).byte25(0xF0)}),
-                   {{Kind::PluUnreadData, at(0, "1"),
-                     "bajt 2, bity 7-4: F; bajt 23, bity 4-0: 1F; bajt 24, bit 6: 1; bajt 25, bity 3-0: F"},
-                    {Kind::PluUnreadData, at(1, "2"), "bajty 30-33: AA 00 CC DD"}},
-                   {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}}),
+        ReportCase{
+            "data in the parts not read, a field for each part that holds some",
+            joined({article(1).barcode({0xF0, 0, 0, 0, 0, 0, 0}).byte23(0xFF).byte24(0x40).byte25(0x0F),
+                    article(2).bytes30to33("\xAA\x00\xCC\xDD"s), article(3).byte23(0xE0).byte25(0xF0),
+                    article(4).barcode({0x30, 0, 0, 0, 0, 0, 0}).byte23(0x01).byte25(0x06),
+                    article(5).bytes30to33("\x00\x00\x00\x01"s)}),
+            {unread(at(0, "1"),
+                    {{kByte3, 0, 0, "F"}, {kByte24, 0, 0, "1F"}, {kByte25, 0, 0, "1"}, {kByte26, 0, 0, "F"}}),
+             unread(at(1, "2"), {{kBytes31to34, 0, 0, "AA 00 CC DD"}}),
+             unread(at(3, "4"), {{kByte3, 0, 0, "3"}, {kByte24, 0, 0, "01"}, {kByte26, 0, 0, "6"}}),
+             unread(at(4, "5"), {{kBytes31to34, 0, 0, "00 00 00 01"}})},
+            {{Kind::PluUnitFromOne, 5}, {Kind::PluDepartmentOne, 5}}}),
     nameOf<ReportCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                                joined({article(1, "WODA").barcode({0, 0, 0, 0, 0, 0x01, 0x23}), article(2, "SOK"),
                                        article(3, "PIWO").barcode({0, 0, 0, 0, 0, 0x01, 0x23}),
                                        article(4, "WINO").barcode({0xF0, 0, 0, 0, 0, 0x01, 0x23}).byte24(0)}),
-                               {{Kind::PluUnreadData, at(3, "4", "WINO"), "bajt 2, bity 7-4: F"},
+                               {unread(at(3, "4", "WINO"), {{kByte3, 0, 0, "F"}}),
                                 {Kind::PluBarcodeCollision,
                                  at(0, "1", "WODA"),
                                  "0000000000123",
@@ -406,5 +465,66 @@ INSTANTIATE_TEST_SUITE_P(
                                {{Kind::PluNameCollision, at(0, "1", "SOK  "), "SOK", "", 2, {at(1, "2", "SOK")}}},
                                {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}}),
     nameOf<ReportCase>);
+
+// Records in the file, and what the summary says of them: the records
+// written, and the records read and not written, those behind a break in
+// the numbering included, whether a report is made or not.
+struct SummaryCase {
+    const char* what;
+    std::string source;
+    std::uint64_t written;
+    std::uint64_t skipped;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.what; }
+
+class PluSummary : public testing::TestWithParam<SummaryCase> {};
+
+// The count of records left out is made by reading, so it must not depend
+// on how the source's reads end (a pipe hands out what it has); and the
+// report accounts for every record left out once: in a finding's run, as
+// a record named alone, or counted as an empty record.
+TEST_P(PluSummary, CountsEveryRecordReadAndNotWritten)
+{
+    MemorySource byteByByte(GetParam().source, 1);
+    StringSink table;
+    const plu::ConversionSummary trickled = plu::convertPluTable(byteByByte, table, {});
+    const Reported reported = convertReporting(GetParam().source);
+    for (const plu::ConversionSummary& summary :
+         {convert(GetParam().source).summary, trickled, reported.summary}) {
+        EXPECT_EQ(summary.articlesWritten, GetParam().written);
+        EXPECT_EQ(summary.recordsSkipped, GetParam().skipped);
+    }
+    std::uint64_t accounted = reported.counts[static_cast<std::size_t>(Kind::PluEmptyNotConverted)];
+    for (const FindingSeen& finding : reported.findings)
+        if (finding.kind == Kind::PluAbove1980 || finding.kind == Kind::PluAfterBreak)
+            accounted += finding.count == kNowhere ? 1 : finding.count;
+    EXPECT_EQ(accounted, GetParam().skipped);
+}
+
+// Numbers 1 and 3, then `behind` records behind the break.
+std::string breakThen(std::size_t behind)
+{
+    std::string bytes = joined({article(1, "A"), article(3, "B")});
+    for (std::size_t i = 0; i < behind; ++i)
+        bytes += article(static_cast<std::uint16_t>(4 + i % 3000), i % 2 == 0 ? "C" : "").bytes();
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PluSummary,
+    testing::Values(
+        SummaryCase{"none left out", joined({article(1), article(2)}), 2, 0},
+        SummaryCase{"above 1980 only", joined({article(1985, "K"), article(1), article(2000)}), 1, 2},
+        SummaryCase{"behind a break", joined({article(1), article(2), article(4), article(5, "S"), article(6)}), 3,
+                    2},
+        SummaryCase{"above 1980 before a break and behind it, an incomplete record no record",
+                    joined({article(1), article(2000, "K"), article(2), article(2000), article(5), article(6)})
+                        + kPartial,
+                    3, 3},
+        SummaryCase{"break at the last record", joined({article(1), article(3, "S")}), 2, 0},
+        SummaryCase{"only empty records behind a break", joined({article(2), article(3), article(0)}), 1, 2},
+        SummaryCase{"behind a break more records than a read buffer holds", breakThen(5000), 2, 5000}),
+    nameOf<SummaryCase>);
 
 } // namespace

@@ -2,7 +2,9 @@
 // section_reference): on every fixture file and on a few thousand
 // pseudo-random sources made to reach the places where a fast conversion
 // can go wrong. The fast conversion reads each source twice, in one read
-// and in reads of changing sizes, and must write what the reference writes.
+// and in reads of changing sizes, and must write what the reference writes;
+// the PLU conversion must also report what the reference finds.
+#include "finding_capture.h"
 #include "memory_streams.h"
 #include "plu_reference.h"
 #include "plu_table.h"
@@ -89,13 +91,25 @@ std::string readBothWays(std::string_view bytes, std::uint32_t seed, const Check
     return found;
 }
 
+// The table and summary without a report, then with one: the same table
+// and summary, and the findings the reference finds.
 std::string pluDisagreement(std::string_view database, std::uint32_t seed)
 {
-    return readBothWays(database, seed, [&](ByteSource& source) {
+    const std::string plain = readBothWays(database, seed, [&](ByteSource& source) {
         StringSink table;
         const plu::ConversionSummary summary = plu::convertPluTable(source, table, {});
         return plu_reference::disagreement(database, table.text(), summary);
     });
+    const std::string reported = readBothWays(database, seed, [&](ByteSource& source) {
+        StringSink table;
+        CapturingSink findings;
+        findings.beginFile("PLU.000");
+        const plu::ConversionSummary summary = plu::convertPluTable(source, table, {}, &findings);
+        findings.endFile();
+        return plu_reference::disagreement(database, table.text(), summary)
+            + plu_reference::reportDisagreement(database, findings.findings, findings.counts);
+    });
+    return plain + (reported.empty() ? "" : "with a report:\n" + reported);
 }
 
 std::string sectionDisagreement(std::string_view file, std::uint32_t seed)
@@ -166,9 +180,12 @@ std::vector<std::uint16_t> randomNumbering(Random& random)
 }
 
 // A record whose other bytes are anything, the name often holding zero
-// bytes and line ends, the price often at an edge.
+// bytes and line ends, the price often at an edge; or now and then an empty
+// record, which holds nothing but its number.
 std::string randomRecord(Random& random, std::uint16_t number)
 {
+    if (random.percent(15))
+        return PluRecord().number(number).bytes();
     std::string anything(kRecordSize, '\0');
     for (char& byte : anything)
         byte = random.byte();
@@ -196,8 +213,10 @@ std::string randomDatabase(Random& random)
     std::string database;
     for (const std::uint16_t number : randomNumbering(random))
         database += randomRecord(random, number);
-    if (random.percent(30)) // a last record cut short
-        database += randomRecord(random, randomNumber(random)).substr(0, random.between(1, kRecordSize - 1));
+    if (random.percent(30)) // a last record cut short, now and then nothing but zero bytes
+        database += random.percent(20)
+            ? std::string(random.between(1, kRecordSize - 1), '\0')
+            : randomRecord(random, randomNumber(random)).substr(0, random.between(1, kRecordSize - 1));
     return database;
 }
 
