@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <charconv>
@@ -554,5 +555,59 @@ void removeTemporaryFileOnInterrupt()
         sigaddset(&action.sa_mask, SIGTERM);
         action.sa_flags = SA_RESETHAND;
         ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+namespace {
+
+// The folder of temporary files: $TMPDIR where it is set, else /tmp.
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+} // namespace
+
+ScratchFile::ScratchFile()
+    : name_(pathIn(temporaryFolder(), "regconv-XXXXXX"))
+{
+    fd_ = checkedCall(Call::Create, name_, name_, [&] { return ::mkostemp(name_.data(), O_CLOEXEC); });
+    if (fd_ < 0)
+        fail(errno, FileOperation::Create, name_);
+    ::unlink(name_.c_str()); // open, it lives on; gone with the last descriptor
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void ScratchFile::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t count = retriedOnInterrupt([&] { return rawWrite(fd_, data, size, name_); });
+        if (count < 0)
+            fail(errno, FileOperation::Write, name_);
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+}
+
+void ScratchFile::rewind()
+{
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+        fail(errno, FileOperation::Read, name_);
+}
+
+void ScratchFile::read(char* buffer, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t count = checkedCall(Call::Read, name_, {}, [&] { return ::read(fd_, buffer, size); });
+        if (count <= 0)
+            fail(count == 0 ? EIO : errno, FileOperation::Read, name_);
+        buffer += count;
+        size -= static_cast<std::size_t>(count);
     }
 }

@@ -83,6 +83,29 @@ private:
     bool committed_ = false;
 };
 
+// A file that holds, for a while, what would not fit in memory (a report's
+// findings until a source's end), in the system's folder for temporary
+// files. No name of it outlives the process: on POSIX it is removed as soon
+// as it is made, on Windows the system deletes it when it is closed. It is
+// written, then read from its start, as often as wanted.
+class ScratchFile {
+public:
+    ScratchFile();
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    void write(const char* data, std::size_t size);
+    // The next read() starts at the first byte again.
+    void rewind();
+    // The next `size` bytes of what was written; fewer left is a failure.
+    void read(char* buffer, std::size_t size);
+
+private:
+    std::string name_; // as messages name it: the folder and the file
+    int fd_ = -1;
+};
+
 // The names under which InputFile reads this process's standard input and
 // SafeOutputFile writes its standard output (regconv's "-"). POSIX has names
 // of its own for them; Windows has none, and the two used there can name no

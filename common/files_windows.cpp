@@ -780,3 +780,68 @@ bool sameFile(const std::string& a, const std::string& b)
 bool isStandardOutput(const std::string& path) { return path == kStandardOutputName; }
 
 void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(markTemporaryForDeletion, TRUE); }
+
+ScratchFile::ScratchFile()
+{
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length > folder.size())
+        failWithLastError(FileOperation::Create, "GetTempPathW");
+    folder.resize(length);
+    // GetTempFileNameW makes the file under a name no other has; it is then
+    // opened again, to be deleted when closed.
+    std::wstring path(MAX_PATH + 1, L'\0');
+    if (GetTempFileNameW(folder.c_str(), L"rap", 0, path.data()) == 0)
+        failWithLastError(FileOperation::Create, narrow(folder));
+    path.resize(path.find(L'\0'));
+    name_ = narrow(path);
+    HANDLE handle = rawCall(Call::Create, name_, path, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    });
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        DeleteFileW(path.c_str());
+        fail(static_cast<int>(error), FileOperation::Create, name_);
+    }
+    fd_ = storedHandle(handle);
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (fd_ != -1)
+        CloseHandle(handleOf(fd_));
+}
+
+void ScratchFile::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
+        DWORD count = 0;
+        if (!rawWrite(handleOf(fd_), data, chunk, count, name_))
+            failWithLastError(FileOperation::Write, name_);
+        data += count;
+        size -= count;
+    }
+}
+
+void ScratchFile::rewind()
+{
+    if (SetFilePointer(handleOf(fd_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        failWithLastError(FileOperation::Read, name_);
+}
+
+void ScratchFile::read(char* buffer, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD wanted = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
+        DWORD count = 0;
+        if (!rawCall(Call::Read, name_, {}, FALSE,
+                     [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, nullptr); }))
+            failWithLastError(FileOperation::Read, name_);
+        if (count == 0)
+            fail(ERROR_HANDLE_EOF, FileOperation::Read, name_);
+        buffer += count;
+        size -= count;
+    }
+}

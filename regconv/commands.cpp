@@ -110,7 +110,7 @@ int runPlu(Terminal& terminal, const Options& options, const Arguments& argument
 
     std::optional<ReportFile> reportFile;
     if (options.report) {
-        reportFile.emplace(*options.report, options.tabSeparated, terminal.output);
+        reportFile.emplace(*options.report, options, terminal.output);
         reportFile->beginSource(arguments[0], true);
     }
     Console& errors = terminal.errors;
@@ -145,16 +145,21 @@ int runCtx(Terminal& terminal, const Options& options, const Arguments& sources)
     }
     std::optional<ReportFile> reportFile;
     if (options.report)
-        reportFile.emplace(*options.report, options.tabSeparated, terminal.output);
+        reportFile.emplace(*options.report, options, terminal.output);
     SectionRun run{.summaryStream = reportsToStandardOutput(options) ? terminal.errors : terminal.output,
                    .report = reportFile ? &*reportFile : nullptr,
                    .targetsInPlace = {}};
 
     int status = kConverted;
     for (std::size_t i = 0; i < sources.size(); ++i)
-        status = worse(status, reported(terminal.errors, [&] {
-                           return run.convert(sources[i], targets[i], i + 1 == sources.size());
-                       }));
+        status = worse(status,
+                       reported(
+                           terminal.errors,
+                           [&] { return run.convert(sources[i], targets[i], i + 1 == sources.size()); },
+                           [&](const std::exception& error) {
+                               if (reportFile)
+                                   reportFile->sourceFailed(error);
+                           }));
     if (reportFile)
         status = worse(status, reported(terminal.errors, [&] {
                            reportFile->commit(run.targetsInPlace);
@@ -176,12 +181,14 @@ int runCheck(Terminal& terminal, const Options& options, const Arguments& words)
     if (std::count(words.begin() + 1, words.end(), std::string(kStandardStream)) > 1)
         throw UsageError{"regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"};
 
-    ReportFile report(std::string(kStandardStream), options.tabSeparated, terminal.output);
+    ReportFile report(std::string(kStandardStream), options, terminal.output);
     int status = kConverted;
     for (auto source = words.begin() + 1; source != words.end(); ++source)
-        status = worse(status, reported(terminal.errors, [&] {
-                           return checkSource(words[0], *source, report, source + 1 == words.end());
-                       }));
+        status = worse(status,
+                       reported(
+                           terminal.errors,
+                           [&] { return checkSource(words[0], *source, report, source + 1 == words.end()); },
+                           [&](const std::exception& error) { report.sourceFailed(error); }));
     report.commit({});
     return status;
 }

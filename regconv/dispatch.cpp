@@ -24,6 +24,23 @@ constexpr Command kCommands[] = {
 
 constexpr std::string_view kReportOption = "--raport=";
 constexpr std::string_view kTabSeparatedOption = "--tsv";
+constexpr std::string_view kCodePageOption = "--kodowanie=";
+
+std::string knownCodePageNames()
+{
+    std::string names;
+    for (const report::CodePageName& known : report::kCodePageNames)
+        names += (names.empty() ? "" : ", ") + std::string(known.name);
+    return names;
+}
+
+report::CodePage codePageOption(const std::string& word)
+{
+    const std::string name = word.substr(kCodePageOption.size());
+    if (const std::optional<report::CodePage> page = report::codePageNamed(name))
+        return *page;
+    throw UsageError{"regconv: nieznane kodowanie \"" + name + "\"; znane: " + knownCodePageNames()};
+}
 
 // The options, each one word, up to the first word that is none.
 Options optionsFrom(const Arguments& words, std::size_t& used)
@@ -37,6 +54,10 @@ Options optionsFrom(const Arguments& words, std::size_t& used)
             options.report = word.substr(kReportOption.size());
             if (options.report->empty())
                 throw UsageError{"regconv: pusta nazwa pliku raportu"};
+        } else if (word.starts_with(kCodePageOption)) {
+            if (options.codePage)
+                throw UsageError{"regconv: opcja --kodowanie podana dwa razy"};
+            options.codePage = codePageOption(word);
         } else if (word == kTabSeparatedOption) {
             options.tabSeparated = true;
         } else {
@@ -67,6 +88,8 @@ int dispatch(Terminal& terminal, const Arguments& words)
             continue;
         if (options.tabSeparated && !options.report && name != "sprawdz")
             throw UsageError{"regconv: --tsv dotyczy raportu, a nie podano --raport"};
+        if (options.codePage && !options.report && name != "sprawdz")
+            throw UsageError{"regconv: --kodowanie dotyczy raportu, a nie podano --raport"};
         return command.run(
             terminal, options,
             Arguments(std::next(words.begin(), static_cast<std::ptrdiff_t>(used) + 1), words.end()));

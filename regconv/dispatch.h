@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console.h"
+#include "report/code_page.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ inline constexpr std::string_view kStandardStream = "-";
 struct Options {
     std::optional<std::string> report; // --raport=FILE
     bool tabSeparated = false;         // --tsv
+    // --kodowanie=NAZWA: the code page names are shown in; none: each
+    // file's own, recognised from its names.
+    std::optional<report::CodePage> codePage;
 };
 
 // Runs what `words` (the program's arguments) ask for and returns the exit

@@ -18,7 +18,8 @@ int worse(int a, int b)
     return kRank[a] >= kRank[b] ? a : b;
 }
 
-int reported(Console& errors, const std::function<int()>& step)
+int reported(Console& errors, const std::function<int()>& step,
+             const std::function<void(const std::exception&)>& alsoTell)
 {
     try {
         return step();
@@ -26,6 +27,8 @@ int reported(Console& errors, const std::function<int()>& step)
         errors.print(error.message + std::string(kHelpHint) + "\n");
         return kUsageError;
     } catch (const std::exception& error) { // IoError, and the rare bad_alloc
+        if (alsoTell)
+            alsoTell(error);
         errors.print("regconv: " + std::string(error.what()) + "\n");
         return kFileError;
     }

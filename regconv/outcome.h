@@ -2,6 +2,7 @@
 // failure becomes a message and a status.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,9 @@ struct UsageError {
 int worse(int a, int b);
 
 // The one place where regconv catches: runs `step` and turns its failure
-// into a message on `errors` and an exit status.
-int reported(Console& errors, const std::function<int()>& step);
+// into a message on `errors` and an exit status, having first told
+// `alsoTell` of it (a report that names the failed file).
+int reported(Console& errors, const std::function<int()>& step,
+             const std::function<void(const std::exception&)>& alsoTell = {});
 
 } // namespace regconv

@@ -62,7 +62,7 @@ void ReportFileSink::commit()
     guarded([&] { file_.commit(); });
 }
 
-ReportFile::ReportFile(const std::string& name, bool tabSeparated, Console& output)
+ReportFile::ReportFile(const std::string& name, const Options& options, Console& output)
     : console_(output)
 {
     ByteSink* sink = &console_;
@@ -70,7 +70,8 @@ ReportFile::ReportFile(const std::string& name, bool tabSeparated, Console& outp
         file_.emplace(name);
         sink = &*file_;
     }
-    findings_ = tabSeparated ? report::tabSeparatedReport(*sink) : report::textReport(*sink);
+    findings_ = options.tabSeparated ? report::tabSeparatedReport(*sink, options.codePage)
+                                     : report::textReport(*sink, options.codePage);
 }
 
 void ReportFile::beginSource(const std::string& name, bool last)
@@ -86,6 +87,15 @@ void ReportFile::endSource()
         writeEnd();
     else
         findings_->flush();
+}
+
+// A source that could not be opened is told apart from one that failed
+// later: nothing of it was read.
+void ReportFile::sourceFailed(const std::exception& error)
+{
+    const auto* fileError = dynamic_cast<const IoError*>(&error);
+    const bool notOpened = fileError != nullptr && fileError->operation() == FileOperation::Open;
+    findings_->fileFailed(notOpened ? report::Kind::FileNotOpened : report::Kind::ConversionStopped, error.what());
 }
 
 // The totals, and the file on disk.

@@ -49,13 +49,16 @@ class ReportFile final : public conversion_run::Report {
 public:
     // The report named `name` ("-": standard output), as text or
     // tab-separated.
-    ReportFile(const std::string& name, bool tabSeparated, Console& output);
+    ReportFile(const std::string& name, const Options& options, Console& output);
 
     report::FindingSink& findings() override { return *findings_; }
 
     // The next source, under `name` in the report; `last`: no other follows.
     void beginSource(const std::string& name, bool last);
     void endSource() override;
+    // The source could not be read to its end, for `error`: the report
+    // says so, with the reason.
+    void sourceFailed(const std::exception& error);
 
     // Puts the report in place, writing its end first where the last source
     // did not get that far. `targetsInPlace`: the new targets this run has

@@ -1,16 +1,12 @@
 // The code pages of the registers' names: how a file's page is recognised
 // from its names, and how the report shows a name decoded in a page.
 #include "byte_values.h"
-#include "memory_streams.h"
 #include "report/code_page.h"
-#include "report/findings.h"
-#include "report/writers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -226,19 +222,21 @@ TEST(CodePageDecoding, EscapesTheSeparatorItIsGiven)
     EXPECT_EQ(decoded(CodePage::Bytes, "A;B", ';'), "A\\x3BB");
 }
 
-// The text report's form of a finding's source value, as the report writes
-// it today.
+// The report's form of bytes before names were decoded: printable ASCII as
+// it is, the backslash and every other byte as "\xNN".
 std::string shownByTheReport(std::string_view source)
 {
-    StringSink out;
-    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
-    sink->beginFile("f");
-    sink->add(
-        {.kind = report::Kind::FieldCut, .record = {}, .source = source, .target = {}, .count = report::kNowhere});
-    sink->flush();
-    const std::string& text = out.text();
-    const std::size_t start = text.find(": \"") + 3;
-    return text.substr(start, text.rfind('"') - start);
+    std::string shown;
+    for (const char c : source) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            shown += c;
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+    return shown;
 }
 
 // Bytes is the report's form before any decoding, for every byte value, at

@@ -2,6 +2,7 @@
 // and the closing counts of each file.
 #pragma once
 
+#include "report/finding_spool.h"
 #include "report/findings.h"
 
 #include <cstdint>
@@ -61,7 +62,9 @@ inline void PrintTo(const FindingSeen& f, std::ostream* out)
 class CapturingSink final : public report::FindingSink {
 public:
     std::vector<FindingSeen> findings;
-    report::Counts counts{}; // of the last file ended
+    report::Counts counts{};                         // of the last file ended
+    report::CodePage page = report::CodePage::Bytes; // the last file's, and how it was chosen
+    report::PageChoice choice = report::PageChoice::Given;
 
     std::uint64_t countOf(report::Kind kind) const { return counts[static_cast<std::size_t>(kind)]; }
 
@@ -71,8 +74,14 @@ private:
         return {r.record, r.line, std::string(r.number), std::string(r.name), r.byte};
     }
 
-    void writeFileStart(std::string_view) override {}
-    void writeFinding(std::string_view, const report::Finding& f) override
+    void writeFile(const report::FileReport& file) override
+    {
+        file.findings.replay([&](const report::Finding& f) { keep(f); });
+        counts = file.counts;
+        page = file.page;
+        choice = file.choice;
+    }
+    void keep(const report::Finding& f)
     {
         FindingSeen copy{f.kind, seen(f.record), std::string(f.source), std::string(f.target), f.count};
         for (const report::RecordRef& other : f.others)
@@ -82,11 +91,7 @@ private:
         copy.last = seen(f.last);
         findings.push_back(copy);
     }
-    void writeCounts(std::string_view, const report::Counts& c, std::size_t files) override
-    {
-        if (files == 0)
-            counts = c;
-    }
+    void writeTotals(const report::Counts&, std::size_t) override {}
     void writeOut() override {}
 };
 

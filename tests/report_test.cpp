@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <span>
@@ -148,6 +149,7 @@ TEST(CollisionIndex, FindsEveryRepeatedValueAmongManyRecords)
     CapturingSink sink;
     sink.beginFile("f");
     index.report(store, sink);
+    sink.endFile();
 
     std::map<std::string, std::vector<int>> holders;
     std::vector<std::string> firstSeen;
@@ -205,16 +207,16 @@ TEST(TrimmedRight, DropsTheSpacesAtTheEndOnly)
         EXPECT_EQ(report::trimmedRight(c.text), c.expected) << "[" << c.text << "]";
 }
 
-// The text a report shows for a finding whose source is `source`.
-std::string shownSource(std::string_view source)
+std::string textOf(const report::Finding& finding, std::optional<report::CodePage> page = report::CodePage::Bytes);
+
+// The text a report shows for a finding whose source is `source`, between
+// its quotes.
+std::string shownSource(std::string_view source, std::optional<report::CodePage> page = report::CodePage::Bytes)
 {
-    StringSink out;
-    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
-    sink->beginFile("f");
-    sink->add({.kind = Kind::FieldCut, .record = {}, .source = source, .target = {}, .count = kNowhere});
-    sink->flush();
-    const std::string& text = out.text();
-    const std::size_t start = text.find(": \"") + 3;
+    const std::string text
+        = textOf({.kind = Kind::FieldCut, .record = {}, .source = source, .target = {}, .count = kNowhere}, page);
+    constexpr std::string_view kGroupStart = ":\n    \"";
+    const std::size_t start = text.find(kGroupStart) + kGroupStart.size();
     return text.substr(start, text.rfind('"') - start);
 }
 
@@ -264,18 +266,19 @@ std::string reportOf(Format format, std::string_view file, const std::vector<rep
     return out.text();
 }
 
-// What the text report writes for `finding` alone: after the file's
-// heading, before its counts.
-std::string textOf(const report::Finding& finding)
+// What the text report writes for `finding` alone: its group, after the
+// file's heading and counts.
+std::string textOf(const report::Finding& finding, std::optional<report::CodePage> page)
 {
     StringSink out;
-    const std::unique_ptr<report::FindingSink> sink = report::textReport(out);
+    const std::unique_ptr<report::FindingSink> sink = report::textReport(out, page);
     sink->beginFile("f");
-    sink->flush();
-    const std::size_t heading = out.text().size();
     sink->add(finding);
+    sink->endFile();
     sink->flush();
-    return out.text().substr(heading);
+    const std::size_t groups = out.text().find("\n\n");
+    EXPECT_NE(groups, std::string::npos) << out.text();
+    return groups == std::string::npos ? std::string() : out.text().substr(groups);
 }
 
 // How the text report places a finding by a line of the source.
@@ -327,8 +330,10 @@ Row rowOf(const report::Finding& finding)
     const std::unique_ptr<report::FindingSink> sink = report::tabSeparatedReport(out);
     sink->beginFile("f");
     sink->add(finding);
+    sink->endFile();
     sink->flush();
-    const std::vector<Row> rows = rowsOf(out.text());
+    std::vector<Row> rows = rowsOf(out.text());
+    std::erase_if(rows, [](const Row& row) { return row.at("wpis") != "znalezisko"; });
     EXPECT_EQ(rows.size(), 1U) << out.text();
     return rows.empty() ? Row{} : rows.front();
 }
@@ -493,8 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
     nameOf<Listed>);
 
 // A file's one finding, an incomplete last record: the text report names the
-// file in its heading and in its summary, the tab-separated report on the
-// finding's line and on its kind's count.
+// file in its heading, the tab-separated report on the line of its code
+// page, the finding's line and its kind's count.
 const std::vector<report::Finding> kOneFinding{
     {.kind = Kind::PluPartialRecord,
      .record = {.record = 1, .byte = kRecordSize, .number = {}, .name = {}},
@@ -503,8 +508,8 @@ const std::vector<report::Finding> kOneFinding{
      .count = 1}};
 
 // A backslash in a file name (a Windows path) is escaped as in any value,
-// in the file's heading and its summary, and in the file column of every
-// tab-separated line.
+// in the file's heading, and in the file column of every tab-separated
+// line.
 TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
 {
     const std::string name = "C:\\dane\\PLU.000";
@@ -514,10 +519,10 @@ TEST(ReportFileName, BackslashIsEscapedWhereverTheNameIsShown)
 
     const std::string text = reportOf(Format::Text, name, kOneFinding);
     EXPECT_EQ(text.find(name), std::string::npos) << text;
-    EXPECT_EQ(occurrences(text, shown), 2U) << text;
+    EXPECT_EQ(occurrences(text, shown), 1U) << text;
 
     const std::vector<Row> rows = rowsOf(reportOf(Format::TabSeparated, name, kOneFinding));
-    EXPECT_EQ(rows.size(), 2U); // the finding and its kind's count
+    EXPECT_EQ(rows.size(), 3U); // the code page, the finding and its kind's count
     for (const Row& row : rows)
         EXPECT_EQ(row.at(std::string(kFileColumn)), shown);
 }
@@ -526,7 +531,7 @@ TEST(ReportFileName, KeepsTheLettersOfANameAsTheUserGaveIt)
 {
     const std::string name = "Sklep Żabka/Ćwikła.000"; // UTF-8, as the system gives names
 
-    EXPECT_EQ(occurrences(reportOf(Format::Text, name, kOneFinding), name), 2U);
+    EXPECT_EQ(occurrences(reportOf(Format::Text, name, kOneFinding), name), 1U);
     for (const Row& row : rowsOf(reportOf(Format::TabSeparated, name, kOneFinding)))
         EXPECT_EQ(row.at(std::string(kFileColumn)), name);
 }
@@ -547,7 +552,8 @@ TEST(TabSeparatedReport, CountsAllFilesUnderNoFileName)
     std::vector<std::string> files;
     for (const Row& row : rowsOf(out.text()))
         files.push_back(row.at(std::string(kFileColumn)));
-    EXPECT_EQ(files, (std::vector<std::string>{"a.ctx", "b.ctx", ""})) << out.text();
+    // Each file's code page and count, then the total.
+    EXPECT_EQ(files, (std::vector<std::string>{"a.ctx", "a.ctx", "b.ctx", "b.ctx", ""})) << out.text();
 }
 
 // What regconv counts a file's losses by, asked while the file is still open

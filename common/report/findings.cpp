@@ -1,7 +1,10 @@
-// The sink's side of every report: the files it is told of, and the count
-// of each kind of finding per file and over all files. The writing is the
-// report form's (text_report.cpp, tab_separated_report.cpp).
+// The sink's side of every report: the files it is told of, the count of
+// each kind of finding per file and over all files, the findings kept until
+// a file's end, and the code page its names are shown in. The writing is
+// the report form's (text_report.cpp, tab_separated_report.cpp).
 #include "report/findings.h"
+
+#include "report/finding_spool.h"
 
 namespace report {
 
@@ -14,22 +17,38 @@ std::uint64_t toActIn(const Counts& counts)
     return sum;
 }
 
+FindingSink::FindingSink(std::optional<CodePage> page)
+    : page_(page)
+    , findings_(std::make_unique<FindingSpool>())
+{
+}
+
+FindingSink::~FindingSink() = default;
+
 void FindingSink::beginFile(std::string_view name)
 {
     closeFile();
     fileName_.assign(name);
     fileOpen_ = true;
+    fileFailed_ = false;
     fileCounts_ = {};
-    writeFileStart(name);
+    names_ = {};
+    findings_->clear();
 }
 
 void FindingSink::add(const Finding& finding)
 {
     ++fileCounts_[static_cast<std::size_t>(finding.kind)];
-    writeFinding(fileName_, finding);
+    findings_->add(finding);
 }
 
-void FindingSink::nameSeen(std::string_view name) { names_.add(name); }
+void FindingSink::fileFailed(Kind kind, std::string_view reason)
+{
+    if (!fileOpen_ || fileFailed_)
+        return;
+    add({.kind = kind, .record = {}, .source = reason, .target = {}});
+    fileFailed_ = true;
+}
 
 void FindingSink::endFile()
 {
@@ -39,13 +58,23 @@ void FindingSink::endFile()
     ++files_;
     for (std::size_t i = 0; i < kKindCount; ++i)
         totalCounts_[i] += fileCounts_[i];
-    writeCounts(fileName_, fileCounts_, 0);
+    const CodePageRecogniser::Result recognised = names_.result();
+    const PageChoice choice
+        = page_ ? PageChoice::Given : (recognised.recognised ? PageChoice::Recognised : PageChoice::Assumed);
+    writeFile({.name = fileName_,
+               .page = page_.value_or(recognised.page),
+               .choice = choice,
+               .counts = fileCounts_,
+               .findings = *findings_});
+    findings_->clear();
 }
 
+// A file that a failure left open is said to be cut short, without a
+// reason where the one catching the failure did not tell it with
+// fileFailed().
 void FindingSink::closeFile()
 {
-    if (fileOpen_)
-        add({.kind = Kind::FileNotReadToEnd, .record = {}, .source = {}, .target = {}});
+    fileFailed(Kind::ConversionStopped, {});
     endFile();
 }
 
@@ -53,7 +82,7 @@ void FindingSink::finish()
 {
     closeFile();
     if (files_ > 1)
-        writeCounts({}, totalCounts_, files_);
+        writeTotals(totalCounts_, files_);
     writeOut();
 }
 

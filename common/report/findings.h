@@ -14,11 +14,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace report {
+
+class FindingSpool;
 
 // How much a kind of finding weighs for the technician.
 enum class Weight : std::uint8_t {
@@ -68,7 +72,7 @@ enum class Kind : std::uint8_t {
     CodeNumberZeros,
     // either
     FileNotOpened,
-    FileNotReadToEnd,
+    ConversionStopped,
 };
 
 struct KindInfo {
@@ -124,13 +128,14 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::SkippedLines, "pominiete_wiersze", Weight::ToAct, "wiersze pominięte: żadna sekcja ich nie czyta",
      "wierszy"},
     {Kind::AfterEndOfFile, "za_ctrl_z", Weight::ToAct, "dane za znakiem końca pliku (Ctrl-Z) pominięte", "bajtów"},
-    {Kind::PriceTypeTranslated, "rodzaj_ceny", Weight::ByRule, "rodzaj ceny Ot, St, Do, Za przetłumaczony", ""},
-    {Kind::LimitRaised, "limit_podniesiony", Weight::ByRule, "limit 0–7 podniesiony o 1", ""},
+    {Kind::PriceTypeTranslated, "rodzaj_ceny", Weight::ByRule,
+     "rodzaj ceny przetłumaczony: Ot i Do stają się Wp, St i Za stają się Pr", ""},
+    {Kind::LimitRaised, "limit_podniesiony", Weight::ByRule,
+     "limit 0–7 podniesiony o 1: 7 w Dorin-K61 to 8 w Dorin-K63", ""},
     {Kind::CodeNumberZeros, "numer_bez_zer", Weight::ByRule, "numer kodu bez dwóch zer z przodu", ""},
 
     {Kind::FileNotOpened, "plik_nieotwarty", Weight::FileError, "plik nie dał się otworzyć", ""},
-    {Kind::FileNotReadToEnd, "plik_nieprzeczytany", Weight::FileError, "plik nie został przeczytany w całości",
-     ""},
+    {Kind::ConversionStopped, "konwersja_przerwana", Weight::FileError, "konwersja przerwana błędem pliku", ""},
 };
 
 inline constexpr std::size_t kKindCount = std::size(kKinds);
@@ -196,22 +201,53 @@ using Counts = std::array<std::uint64_t, kKindCount>;
 // The findings to act on among `counts`.
 std::uint64_t toActIn(const Counts& counts);
 
+// How the page a file's names are shown in was chosen.
+enum class PageChoice : std::uint8_t {
+    Given,      // by the user (regconv --kodowanie=)
+    Recognised, // from the names of the file
+    Assumed,    // nothing in the names told the pages apart
+};
+
+// What a report form is given of a file at its end.
+struct FileReport {
+    std::string_view name;
+    CodePage page;
+    PageChoice choice;
+    const Counts& counts;
+    FindingSpool& findings;
+};
+
 // Takes the findings of one or more files, each between beginFile() and
-// endFile(), and writes them as they come. A file left without endFile()
-// (a file error stopped it) is closed by the next beginFile() or finish(),
-// with a finding that says so.
+// endFile(), and keeps them until the file's end, when the report form
+// writes them: it opens with counts only the end knows, and shows names in
+// the code page the whole file tells. A file left without endFile() (a file
+// error stopped it) is closed by the next beginFile() or finish(), with a
+// finding that says so.
 class FindingSink {
 public:
-    virtual ~FindingSink() = default;
+    // `page`: the code page every file's names are shown in; none: each
+    // file's own, recognised from its names.
+    explicit FindingSink(std::optional<CodePage> page = std::nullopt);
+    virtual ~FindingSink();
+    FindingSink(const FindingSink&) = delete;
+    FindingSink& operator=(const FindingSink&) = delete;
 
     void beginFile(std::string_view name);
     void add(const Finding& finding);
     // The name of a record read, one of those the file's code page is
     // recognised from.
-    void nameSeen(std::string_view name);
+    void nameSeen(std::string_view name)
+    {
+        if (!page_)
+            names_.add(name);
+    }
     // A by-rule translation, only counted.
     void count(Kind kind, std::uint64_t times = 1) { fileCounts_[static_cast<std::size_t>(kind)] += times; }
-    // Closing counts of the file.
+    // The file could not be read (`kind` FileNotOpened or
+    // ConversionStopped), for `reason`: its report will say so. Writes
+    // nothing yet, so that it can be told while a failure is handled.
+    void fileFailed(Kind kind, std::string_view reason);
+    // Writes the file's report.
     void endFile();
     // Closing counts of all files (when there were several), then flushes.
     void finish();
@@ -224,21 +260,23 @@ public:
     std::uint64_t toActOn() const;
 
 protected:
-    virtual void writeFileStart(std::string_view name) = 0;
-    virtual void writeFinding(std::string_view file, const Finding& finding) = 0;
-    // The counts of `file`, or with `files` above 0 those of all files.
-    virtual void writeCounts(std::string_view file, const Counts& counts, std::size_t files) = 0;
+    virtual void writeFile(const FileReport& file) = 0;
+    // The counts of all `files`.
+    virtual void writeTotals(const Counts& counts, std::size_t files) = 0;
     virtual void writeOut() = 0;
 
 private:
     void closeFile();
 
+    std::optional<CodePage> page_;
     std::string fileName_;
     bool fileOpen_ = false;
+    bool fileFailed_ = false;
     std::size_t files_ = 0;
     Counts fileCounts_{};
     Counts totalCounts_{};
     CodePageRecogniser names_;
+    std::unique_ptr<FindingSpool> findings_;
 };
 
 } // namespace report

@@ -3,6 +3,7 @@
 // and record types. For the two writers alone.
 #pragma once
 
+#include "report/code_page.h"
 #include "report/findings.h"
 #include "streams.h"
 
@@ -31,9 +32,15 @@ public:
         out_.write({digits, static_cast<std::size_t>(end - digits)});
         return *this;
     }
-    // Printable ASCII as it is, every other byte and the backslash as
-    // "\xNN"; `alsoEscaped` names one more character to escape.
+    // Bytes of the source in the page set by showIn(): printable ASCII as
+    // it is, a letter of the page as its UTF-8, every other byte and the
+    // backslash as "\xNN"; `alsoEscaped` names one more character to
+    // escape.
     Out& bytes(std::string_view bytes, char alsoEscaped = '\\');
+    // A source's value in quotes; a quote inside is escaped, as is the
+    // backslash, so that where the value ends is never in doubt.
+    Out& quoted(std::string_view bytes) { return text("\"").bytes(bytes, '"').text("\""); }
+    void showIn(CodePage page) { page_ = page; }
     // A file name as the user gave it: UTF-8 letters stay, control
     // characters and the backslash are escaped.
     Out& fileName(std::string_view name);
@@ -41,6 +48,7 @@ public:
 
 private:
     BufferedWriter out_;
+    CodePage page_ = CodePage::Bytes;
 };
 
 // The ASCII ids of the tab-separated form; the text names record types by

@@ -1,5 +1,8 @@
 // The report as tab-separated lines, for a spreadsheet or a script: a
-// header line, a line per finding, and a line per kind counted.
+// header line; for each file a line naming the code page its names are
+// shown in, then a line per finding in source order; and a line per kind
+// counted.
+#include "report/finding_spool.h"
 #include "report/report_output.h"
 #include "report/writers.h"
 
@@ -10,32 +13,58 @@
 namespace report {
 namespace {
 
+// The empty fields after the kind and weight of a line that is no finding.
+constexpr std::string_view kEmptyAfterWeight = "\t\t\t\t\t\t\t\t\t";
+
+std::string_view choiceId(PageChoice choice)
+{
+    switch (choice) {
+    case PageChoice::Given: return "podane";
+    case PageChoice::Recognised: return "rozpoznane";
+    case PageChoice::Assumed: return "przyjete";
+    }
+    return {};
+}
+
 // One finding per line under a header line; every field is escaped, so no
-// field holds a tab or a line break. Lines end as the text report's do, in
-// LF, which standard output on Windows writes as CR LF.
+// field holds a tab or a line break. Records count from 1, bytes from 0.
+// Lines end as the text report's do, in LF, which standard output on
+// Windows writes as CR LF.
 class TabSeparatedReport final : public FindingSink {
 public:
-    explicit TabSeparatedReport(ByteSink& sink)
-        : out_(sink)
+    TabSeparatedReport(ByteSink& sink, std::optional<CodePage> page)
+        : FindingSink(page)
+        , out_(sink)
     {
-        out_.text(
-            "wpis\tplik\trodzaj\twaga\ttyp\trekord\tbajt\twiersz\tnumer\tnazwa\tzrodlo\tcel\tliczba\tinne\n");
+        out_.text("wpis\tplik\trodzaj\twaga\ttyp\trekord\tbajt\twiersz\tnumer\tnazwa\tzrodlo\tcel\tliczba\tinne"
+                  "\tpola\tdo_rekordu\tdo_wiersza\n");
     }
 
 private:
-    void writeFileStart(std::string_view) override {}
+    void writeFile(const FileReport& file) override
+    {
+        out_.showIn(file.page);
+        out_.text("kodowanie\t").fileName(file.name).text("\t").text(optionName(file.page)).text("\t");
+        out_.text(choiceId(file.choice)).text(kEmptyAfterWeight).text("\t\t\t\t\n");
+        file.findings.replay([&](const Finding& finding) { writeFinding(file.name, finding); });
+        writeCounts(file.name, file.counts);
+    }
 
-    void writeFinding(std::string_view file, const Finding& finding) override
+    void writeFinding(std::string_view file, const Finding& finding)
     {
         const KindInfo& kind = infoOf(finding.kind);
         const RecordRef& record = finding.record;
         out_.text("znalezisko\t").fileName(file).text("\t").text(kind.id).text("\t").text(weightId(kind.weight));
         out_.text("\t").text(typeId(record.type)).text("\t");
-        optionalNumber(record.record).text("\t");
+        recordNumber(record.record).text("\t");
         optionalNumber(record.byte).text("\t");
         optionalNumber(record.line).text("\t");
         out_.bytes(record.number).text("\t").bytes(record.name).text("\t");
-        out_.bytes(finding.source).text("\t").bytes(finding.target).text("\t");
+        if (kind.weight == Weight::FileError)
+            out_.fileName(finding.source).text("\t"); // the program's own message
+        else
+            out_.bytes(finding.source).text("\t");
+        out_.bytes(finding.target).text("\t");
         optionalNumber(finding.count).text("\t");
         const char* separator = "";
         for (const RecordRef& other : finding.others) {
@@ -43,7 +72,11 @@ private:
             separator = "; ";
             writeOther(other);
         }
-        out_.text("\n");
+        out_.text("\t");
+        writeFields(finding.fields);
+        out_.text("\t");
+        recordNumber(finding.last.record).text("\t");
+        optionalNumber(finding.last.line).text("\n");
     }
 
     // "wiersz 12 numer 0004567890123456 nazwa Piwo ciemne"; a semicolon in
@@ -51,7 +84,7 @@ private:
     void writeOther(const RecordRef& other)
     {
         if (other.record != kNowhere)
-            out_.text("rekord ").number(other.record).text(" bajt ").number(other.byte);
+            out_.text("rekord ").number(other.record + 1).text(" bajt ").number(other.byte);
         else
             out_.text("wiersz ").number(other.line);
         out_.text(" numer ").bytes(other.number, ';');
@@ -59,18 +92,39 @@ private:
             out_.text(" nazwa ").bytes(other.name, ';');
     }
 
-    void writeCounts(std::string_view file, const Counts& counts, std::size_t files) override
+    // "łącze kaucji kol. 83-85: 01,; flagi kol. 86: 1"; a semicolon in a
+    // value is escaped, as it separates the fields.
+    void writeFields(std::span<const FieldValue> fields)
+    {
+        const char* separator = "";
+        for (const FieldValue& field : fields) {
+            out_.text(separator).text(field.name);
+            separator = "; ";
+            if (field.column > 0) {
+                out_.text(" kol. ").number(field.column);
+                if (field.width > 1)
+                    out_.text("-").number(field.column + field.width - 1);
+            }
+            out_.text(": ").bytes(field.value, ';');
+        }
+    }
+
+    void writeCounts(std::string_view file, const Counts& counts)
     {
         for (std::size_t i = 0; i < kKindCount; ++i) {
             if (counts[i] == 0)
                 continue;
-            out_.text("suma\t").fileName(files > 0 ? std::string_view{} : file).text("\t").text(kKinds[i].id);
-            out_.text("\t").text(weightId(kKinds[i].weight)).text("\t\t\t\t\t\t\t\t\t").number(counts[i]);
-            out_.text("\t\n");
+            out_.text("suma\t").fileName(file).text("\t").text(kKinds[i].id);
+            out_.text("\t").text(weightId(kKinds[i].weight)).text(kEmptyAfterWeight).number(counts[i]);
+            out_.text("\t\t\t\t\n");
         }
     }
 
+    void writeTotals(const Counts& counts, std::size_t) override { writeCounts({}, counts); }
+
     Out& optionalNumber(std::uint64_t value) { return value == kNowhere ? out_ : out_.number(value); }
+    // A record's index in its file, shown from 1 as a person counts.
+    Out& recordNumber(std::uint64_t index) { return index == kNowhere ? out_ : out_.number(index + 1); }
 
     void writeOut() override { out_.flush(); }
 
@@ -79,9 +133,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<FindingSink> tabSeparatedReport(ByteSink& out)
+std::unique_ptr<FindingSink> tabSeparatedReport(ByteSink& out, std::optional<CodePage> page)
 {
-    return std::make_unique<TabSeparatedReport>(out);
+    return std::make_unique<TabSeparatedReport>(out, page);
 }
 
 } // namespace report

@@ -1,0 +1,226 @@
+// A finding kept is one entry: its size in 4 bytes, then its fields in a
+// fixed order, numbers in 8 bytes and texts as a 4-byte size and the bytes.
+// Entries are written and read on one machine, in its own byte order.
+#include "report/finding_spool.h"
+
+#include "files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace report {
+namespace {
+
+// Entries kept in memory before they go to the scratch file.
+constexpr std::size_t kSpillAt = std::size_t{1} << 20;
+// What the scratch file is read back in.
+constexpr std::size_t kReadPiece = std::size_t{64} * 1024;
+
+class Encoder {
+public:
+    explicit Encoder(std::string& to)
+        : to_(to)
+    {
+    }
+    void number(std::uint64_t value) { to_.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void text(std::string_view text)
+    {
+        const auto size = static_cast<std::uint32_t>(text.size());
+        to_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        to_.append(text.data(), text.size());
+    }
+    void record(const RecordRef& record)
+    {
+        number(static_cast<std::uint64_t>(record.type));
+        number(record.record);
+        number(record.byte);
+        number(record.line);
+        text(record.number);
+        text(record.name);
+    }
+
+private:
+    std::string& to_;
+};
+
+class Decoder {
+public:
+    explicit Decoder(std::string_view from)
+        : from_(from)
+    {
+    }
+    std::uint64_t number()
+    {
+        std::uint64_t value = 0;
+        std::memcpy(&value, from_.data(), sizeof value);
+        from_.remove_prefix(sizeof value);
+        return value;
+    }
+    std::string_view text()
+    {
+        std::uint32_t size = 0;
+        std::memcpy(&size, from_.data(), sizeof size);
+        const std::string_view text = from_.substr(sizeof size, size);
+        from_.remove_prefix(sizeof size + size);
+        return text;
+    }
+    RecordRef record()
+    {
+        RecordRef record;
+        record.type = static_cast<RecordType>(number());
+        record.record = number();
+        record.byte = number();
+        record.line = number();
+        record.number = text();
+        record.name = text();
+        return record;
+    }
+
+private:
+    std::string_view from_;
+};
+
+using EntrySize = std::uint32_t;
+
+// The entries of a scratch file, read back a piece at a time; an entry
+// that runs over the end of a piece is put together in `whole_`.
+class FileEntries {
+public:
+    FileEntries(ScratchFile& file, std::uint64_t size)
+        : file_(file)
+        , left_(size)
+    {
+        file_.rewind();
+    }
+
+    bool next(std::string_view& entry)
+    {
+        if (left_ == 0 && at_ == piece_.size())
+            return false;
+        EntrySize size = 0;
+        take(sizeof size);
+        std::memcpy(&size, whole_.data(), sizeof size);
+        take(size);
+        entry = whole_;
+        return true;
+    }
+
+private:
+    void take(std::size_t bytes)
+    {
+        whole_.clear();
+        while (whole_.size() < bytes) {
+            if (at_ == piece_.size())
+                refill();
+            const std::size_t n = std::min(bytes - whole_.size(), piece_.size() - at_);
+            whole_.append(piece_, at_, n);
+            at_ += n;
+        }
+    }
+
+    void refill()
+    {
+        piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, left_)));
+        file_.read(piece_.data(), piece_.size());
+        left_ -= piece_.size();
+        at_ = 0;
+    }
+
+    ScratchFile& file_;
+    std::uint64_t left_;
+    std::string piece_;
+    std::size_t at_ = 0;
+    std::string whole_;
+};
+
+Kind kindOf(std::string_view entry) { return static_cast<Kind>(static_cast<unsigned char>(entry[0])); }
+
+} // namespace
+
+FindingSpool::FindingSpool() = default;
+FindingSpool::~FindingSpool() = default;
+
+void FindingSpool::add(const Finding& finding)
+{
+    const std::size_t start = pending_.size();
+    pending_.append(sizeof(EntrySize), '\0');
+    pending_.push_back(static_cast<char>(finding.kind));
+    Encoder out(pending_);
+    out.record(finding.record);
+    out.text(finding.source);
+    out.text(finding.target);
+    out.number(finding.count);
+    out.number(finding.others.size());
+    for (const RecordRef& other : finding.others)
+        out.record(other);
+    out.number(finding.fields.size());
+    for (const FieldValue& field : finding.fields) {
+        out.text(field.name);
+        out.number(field.column);
+        out.number(field.width);
+        out.text(field.value);
+    }
+    out.record(finding.last);
+    const auto size = static_cast<EntrySize>(pending_.size() - start - sizeof(EntrySize));
+    std::memcpy(pending_.data() + start, &size, sizeof size);
+    if (pending_.size() >= kSpillAt)
+        spill();
+}
+
+void FindingSpool::spill()
+{
+    if (!file_)
+        file_ = std::make_unique<ScratchFile>();
+    file_->write(pending_.data(), pending_.size());
+    inFile_ += pending_.size();
+    pending_.clear();
+}
+
+void FindingSpool::replay(const std::function<void(const Finding&)>& take, std::optional<Kind> only)
+{
+    const auto handOver = [&](std::string_view entry) {
+        if (!only || kindOf(entry) == *only)
+            take(decoded(entry));
+    };
+    if (file_) {
+        FileEntries entries(*file_, inFile_);
+        for (std::string_view entry; entries.next(entry);)
+            handOver(entry);
+    }
+    for (std::size_t at = 0; at < pending_.size();) {
+        EntrySize size = 0;
+        std::memcpy(&size, pending_.data() + at, sizeof size);
+        handOver(std::string_view(pending_).substr(at + sizeof size, size));
+        at += sizeof size + size;
+    }
+}
+
+const Finding& FindingSpool::decoded(std::string_view entry)
+{
+    Decoder in(entry.substr(1));
+    finding_ = {.kind = kindOf(entry), .record = in.record(), .source = in.text(), .target = in.text()};
+    finding_.count = in.number();
+    others_.resize(static_cast<std::size_t>(in.number()));
+    for (RecordRef& other : others_)
+        other = in.record();
+    fields_.resize(static_cast<std::size_t>(in.number()));
+    for (FieldValue& field : fields_) {
+        field.name = in.text();
+        field.column = static_cast<std::uint32_t>(in.number());
+        field.width = static_cast<std::uint32_t>(in.number());
+        field.value = in.text();
+    }
+    finding_.last = in.record();
+    finding_.others = others_;
+    finding_.fields = fields_;
+    return finding_;
+}
+
+void FindingSpool::clear()
+{
+    pending_.clear();
+    file_.reset();
+    inFile_ = 0;
+}
+
+} // namespace report
