@@ -123,7 +123,7 @@ void PluFindings::converted(const Record& record, const report::RecordRef& ref, 
 void PluFindings::notConverted(Kind kind, const Record& record, std::uint64_t index)
 {
     nameSeen(record);
-    leftOut_.add(kind, record, index, sink_);
+    leftOut_.add(kind, record, index);
 }
 
 void PluFindings::sequenceBreak(const report::RecordRef& ref, std::uint16_t previousNumber)

@@ -45,10 +45,8 @@ bool holdsNothingButItsNumber(const Record& record)
     return std::all_of(record.begin() + 2, record.end(), [](unsigned char b) { return b == 0; });
 }
 
-void LeftOutRun::add(Kind kind, const Record& record, std::uint64_t index, report::FindingSink& sink)
+void LeftOutRun::add(Kind kind, const Record& record, std::uint64_t index)
 {
-    if (count_ > 0 && kind != kind_)
-        end(sink);
     if (count_ == 0) {
         kind_ = kind;
         firstIndex_ = index;

@@ -23,11 +23,13 @@ bool holdsNothingButItsNumber(const Record& record);
 // so that every record left out is counted once.
 class LeftOutRun {
 public:
-    // The record at `index`, left out for `kind`. A run left out for
-    // another cause ends first.
-    void add(report::Kind kind, const Record& record, std::uint64_t index, report::FindingSink& sink);
+    // The record at `index`, left out for `kind`. Two causes never meet in
+    // one run: the record written between them, the one that breaks the
+    // numbering, ends the run before it.
+    void add(report::Kind kind, const Record& record, std::uint64_t index);
 
-    // Tells `sink` of the run, if there is one, and starts afresh.
+    // Tells `sink` of the run, if there is one, and starts afresh: at every
+    // record written, at the end of the file, and before its last part.
     void end(report::FindingSink& sink);
 
 private:
