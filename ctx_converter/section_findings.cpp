@@ -350,29 +350,38 @@ void SectionFindings::keepForCollisions(const report::RecordRef& record)
         names_[kSection]->add(name, id);
 }
 
+// A skipped line longer than the line window holds something where any
+// piece of it does.
 void SectionFindings::readOn(SectionReader& in)
 {
     SkippedBlock block;
     if (in.sectionLineLeftOver())
-        skippedLine(block, in.sectionLine(), in.sectionLineNumber());
+        skippedLine(block, in.sectionLine().substr(0, kShownLength), !holdsNothing(in.sectionLine()),
+                    in.sectionLineNumber());
+    std::array<char, kShownLength> start{};
     while (!in.atEnd()) {
-        skippedLine(block, in.line(), in.lineNumber());
-        in.skipLine();
+        const std::string_view line = in.line();
+        const std::uint64_t lineNumber = in.lineNumber();
+        const std::size_t shown = line.copy(start.data(), start.size());
+        bool holdsSomething = !holdsNothing(line);
+        in.skipLine([&](std::string_view piece) { holdsSomething = holdsSomething || !holdsNothing(piece); });
+        skippedLine(block, {start.data(), shown}, holdsSomething, lineNumber);
     }
     reportSkipped(block);
     readPastEnd(in);
 }
 
 // A line that looks like a section line starts a block of its own.
-void SectionFindings::skippedLine(SkippedBlock& block, std::string_view line, std::uint64_t lineNumber)
+void SectionFindings::skippedLine(SkippedBlock& block, std::string_view start, bool holdsSomething,
+                                  std::uint64_t lineNumber)
 {
-    if (holdsNothing(line))
+    if (!holdsSomething)
         return;
-    if (line.front() == '[')
+    if (start.front() == '[')
         reportSkipped(block);
     if (block.first == 0) {
         block.first = lineNumber;
-        block.quote.assign(line.substr(0, kShownLength));
+        block.quote.assign(start);
     }
     block.last = lineNumber;
 }

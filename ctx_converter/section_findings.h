@@ -102,7 +102,8 @@ private:
     template <std::size_t kSection>
     void keepForCollisions(const report::RecordRef& record);
 
-    void skippedLine(SkippedBlock& block, std::string_view line, std::uint64_t lineNumber);
+    // `start`: the first characters of the line, as many as a finding quotes.
+    void skippedLine(SkippedBlock& block, std::string_view start, bool holdsSomething, std::uint64_t lineNumber);
     void reportSkipped(SkippedBlock& block);
     void readPastEnd(SectionReader& in);
 

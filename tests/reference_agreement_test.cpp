@@ -10,6 +10,7 @@
 #include "plu_table.h"
 #include "section_file.h"
 #include "section_reference.h"
+#include "finding_capture.h"
 #include "first_difference.h"
 #include "test_files.h"
 
@@ -112,13 +113,25 @@ std::string pluDisagreement(std::string_view database, std::uint32_t seed)
     return plain + (reported.empty() ? "" : "with a report:\n" + reported);
 }
 
+// The conversion without a report and with one, whose findings must be
+// the reference's too.
 std::string sectionDisagreement(std::string_view file, std::uint32_t seed)
 {
-    return readBothWays(file, seed, [&](ByteSource& source) {
+    const std::string converted = readBothWays(file, seed, [&](ByteSource& source) {
         StringSink target;
         const ctx::ConversionSummary summary = ctx::convertSections(source, target);
         return section_reference::disagreement(file, target.text(), summary);
     });
+    const std::string reported = readBothWays(file, seed, [&](ByteSource& source) {
+        StringSink target;
+        CapturingSink findings;
+        findings.beginFile("sklep.ctx");
+        const ctx::ConversionSummary summary = ctx::convertSections(source, target, &findings);
+        findings.endFile();
+        return section_reference::disagreement(file, target.text(), summary)
+            + section_reference::reportDisagreement(file, findings.findings, findings.counts);
+    });
+    return converted + (reported.empty() ? "" : "with the report:\n" + reported);
 }
 
 // The input of a failed case, shortened, to rebuild it from.
@@ -264,13 +277,30 @@ char randomLineCharacter(Random& random)
     return control == '\r' || control == '\n' || control == '\x1a' ? '\t' : control;
 }
 
-// A record line; now and then with a price type where the code layout has
-// it, and a limit digit where the group layout has it.
+// The columns (from 1) that hold a separator in a group, code and deposit
+// record whose fields are full.
+constexpr std::array<std::array<std::size_t, 9>, 3> kSeparatorColumns{{
+    {3, 28, 30, 40, 43, 46, 60, 70, 84},
+    {17, 42, 45, 55, 72, 0, 0, 0, 0},
+    {3, 13, 27, 37, 51, 0, 0, 0, 0},
+}};
+
+// A record line; now and then one that holds nothing but spaces and tabs,
+// one with commas where a layout puts its separators, with a price type
+// where the code layout has it, and a limit digit where the group layout
+// has it.
 std::string randomRecordLine(Random& random)
 {
     std::string line(randomLineLength(random), ' ');
+    const bool blank = random.percent(5);
     for (char& c : line)
-        c = randomLineCharacter(random);
+        c = blank ? (random.percent(80) ? ' ' : '\t') : randomLineCharacter(random);
+    if (blank)
+        return line;
+    if (random.percent(30))
+        for (const std::size_t column : random.oneOf(kSeparatorColumns))
+            if (column > 0 && column <= line.size())
+                line[column - 1] = ',';
     static constexpr std::array<std::string_view, 7> kPriceTypes{"Ot,", "St,", "Do,", "Za,", "ot,", "ST,", "Za;"};
     if (line.size() >= 58 && random.percent(50))
         line.replace(55, 3, random.oneOf(kPriceTypes));
@@ -297,6 +327,12 @@ std::string randomSectionFile(Random& random)
     }
     if (random.percent(15)) // Ctrl-Z anywhere: in a field, in a line end, in a long line
         file.insert(random.below(file.size() + 1), 1, '\x1a');
+    if (random.percent(10)) { // Ctrl-Z at the end, and line ends or more Ctrl-Z after it
+        static constexpr std::array<std::string_view, 5> kAfterEnd{"", "\r\n", "\x1a", "\n\r\x1a\x1a", " "};
+        file += "\x1a";
+        for (std::size_t pieces = random.below(4); pieces > 0; --pieces)
+            file += random.oneOf(kAfterEnd);
+    }
     return file;
 }
 

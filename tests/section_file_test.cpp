@@ -826,7 +826,12 @@ INSTANTIATE_TEST_SUITE_P(
              ofFields(Kind::DroppedFieldData, line(3, "02"),
                       {{kSurplusStart, kDepositLayout + 1, 800 - kDepositLayout, std::string(kShownLength, ' ')}}),
              {Kind::ShortLine, line(5, "04"), "", "", 12}},
-            {}}),
+            {}},
+        ReportCase{"a skipped line that holds something only past the first 256 characters is no blank line",
+                   lines({"[Grupy]", groupLine("01", "Kawa"), "[Koszyk]", "", std::string(300, ' ') + "x",
+                          std::string(300, ' ')}),
+                   {skipped(3, 5, "[Koszyk]")},
+                   {{Kind::LimitRaised, 1}}}),
     nameOf<ReportCase>);
 
 // What a finding quotes of a line: kShownLength characters at most.
