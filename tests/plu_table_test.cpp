@@ -467,6 +467,53 @@ INSTANTIATE_TEST_SUITE_P(
                                {{Kind::PluUnitFromOne, 3}, {Kind::PluDepartmentOne, 3}}}),
     nameOf<ReportCase>);
 
+// The names the file's code page is told from: the name of every record
+// read, written or not, the middle of a run left out too. "P\xA5czek" is
+// recognised as CP852 (ą); "KAWA" and the other ASCII names tell no page.
+struct NamesCase {
+    const char* what;
+    std::string source;
+    report::PageChoice choice;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
+
+class PluNamesSeen : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(PluNamesSeen, EveryRecordReadGivesItsName)
+{
+    MemorySource in(GetParam().source);
+    StringSink out;
+    CapturingSink sink;
+    sink.beginFile("PLU.000");
+    plu::convertPluTable(in, out, {}, &sink);
+    sink.endFile();
+    EXPECT_EQ(sink.choice, GetParam().choice);
+    // Where nothing told the pages apart, Windows-1250 is assumed.
+    EXPECT_EQ(sink.page,
+              GetParam().choice == report::PageChoice::Recognised ? report::CodePage::Cp852
+                                                                  : report::CodePage::Windows1250);
+}
+
+const std::string kCp852Name = "P\xA5"
+                               "czek";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PluNamesSeen,
+    testing::Values(NamesCase{"ASCII names alone tell no page", joined({article(1, "KAWA"), article(1985, "SOK")}),
+                              report::PageChoice::Assumed},
+                    NamesCase{"a record written", joined({article(1, "KAWA"), article(2, kCp852Name)}),
+                              report::PageChoice::Recognised},
+                    NamesCase{"a record in the middle of a run above 1980",
+                              joined({article(1, "KAWA"), article(1985, "SOK"), article(1986, kCp852Name),
+                                      article(1987, "SER")}),
+                              report::PageChoice::Recognised},
+                    NamesCase{
+                        "a record in the middle of the run behind a break",
+                        joined({article(2, "KAWA"), article(3, "SOK"), article(4, kCp852Name), article(5, "SER")}),
+                        report::PageChoice::Recognised}),
+    nameOf<NamesCase>);
+
 // Records in the file, and what the summary says of them: the records
 // written, and the records read and not written, those behind a break in
 // the numbering included, whether a report is made or not.
