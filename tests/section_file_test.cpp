@@ -859,6 +859,49 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Kind::LimitRaised, 1}}}),
     nameOf<ReportCase>);
 
+// Every record's name is handed to the report, which tells the file's code
+// page from them: here a name of the codes or of the groups written in
+// CP852 ("Pączek", byte 0xA5).
+struct NamesCase {
+    const char* what;
+    std::string source;
+    report::PageChoice choice;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
+
+class SectionNamesSeen : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(SectionNamesSeen, EveryRecordGivesItsName)
+{
+    MemorySource in(GetParam().source);
+    StringSink out;
+    CapturingSink sink;
+    sink.beginFile("sklep.ctx");
+    ctx::convertSections(in, out, &sink);
+    sink.endFile();
+    EXPECT_EQ(sink.choice, GetParam().choice);
+    EXPECT_EQ(sink.page,
+              GetParam().choice == report::PageChoice::Recognised ? report::CodePage::Cp852
+                                                                  : report::CodePage::Windows1250);
+}
+
+const std::string kCp852Name = "P\xA5"
+                               "czek";
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SectionNamesSeen,
+    testing::Values(NamesCase{"ASCII names alone tell no page",
+                              lines({"[Grupy]", groupLine("01", "Kawa"), "[Kody]", codeLine(kCode17, "Sok")}),
+                              report::PageChoice::Assumed},
+                    NamesCase{"a group's name",
+                              lines({"[Grupy]", groupLine("01", "Kawa"), groupLine("02", kCp852Name)}),
+                              report::PageChoice::Recognised},
+                    NamesCase{"a code's name, the last of its line",
+                              lines({"[Kody]", codeLine(kCode17, "Sok"), "0000000000000018," + kCp852Name}),
+                              report::PageChoice::Recognised}),
+    nameOf<NamesCase>);
+
 // ---------------------------------------------------------------------------
 // The target's name.
 

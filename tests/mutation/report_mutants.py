@@ -83,9 +83,9 @@ M = [
 ("MS15","ctx_converter/section_findings.cpp",314,"&& !rest.holdsData",""),
 ("MS16","ctx_converter/section_findings.cpp",327,"width = surplus.size() + rest.length;","width = surplus.size();"),
 ("MS17","ctx_converter/section_findings.cpp",328,"width > kShownLength ? kSurplusStartName","width >= kShownLength ? kSurplusStartName"),
-("MS18","ctx_converter/section_findings.cpp",375,"block.quote.assign(line.substr(0, kShownLength));","block.quote.assign(line);"),
-("MS19","ctx_converter/section_findings.cpp",371,"if (line.front() == '[')","if (false)"),
-("MS20","ctx_converter/section_findings.cpp",409,"if (!onlyLineEnds)","if (onlyLineEnds)"),
+("MS18","ctx_converter/section_findings.cpp",359,"in.sectionLine().substr(0, kShownLength), !holdsNothing","in.sectionLine(), !holdsNothing"),
+("MS19","ctx_converter/section_findings.cpp",380,"if (start.front() == '[')","if (false)"),
+("MS20","ctx_converter/section_findings.cpp",418,"if (!onlyLineEnds)","if (onlyLineEnds)"),
 ("MS21","ctx_converter/section_findings.cpp",146,"rest.length += piece.size();",";"),
 # regconv/: the report file, the identity checks and sprawdz
 ("MC01","common/files.cpp",526,"return *first == *second;","return false;"),
