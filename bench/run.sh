@@ -10,8 +10,10 @@
 #   the file with `conv=fsync`, and only reading it (`of=/dev/null`);
 # - the conversions with the migration report (--raport) beside the same
 #   conversion without it, on the shop files and the 200 MB section file;
-# - peak memory of each conversion on its small and its large input, and
-#   with the report on the shop's section file;
+# - peak memory of each conversion on its small and its large input, with
+#   the report on the shop's section file, and of the check's grouped report
+#   on a shop's file of 100,000 codes;
+# - the check with names decoded beside the same with --kodowanie=bajty;
 # - window start-up until the main window is mapped, beside a bare Qt window;
 # - Google Benchmark micro-benchmarks of the inner loops.
 #
@@ -53,6 +55,7 @@ regconv=""
 section_10=$data/section-10MB.ctx
 section_200=$data/section-200MB.ctx
 section_shop=$data/section-shop.ctx
+section_large_shop=$data/section-shop-100000.ctx
 plu_small=$data/plu-1980.000
 plu_large=$data/plu-100MB.000
 
@@ -115,6 +118,29 @@ measure_report() {
         "$regconv --raport=- plu '$plu_small' '$data/plu-1980.txt'"
 }
 
+# The check (sprawdz) with the names decoded in the page recognised from
+# them, beside the same check with --kodowanie=bajty (the bytes as \xNN):
+# what recognising and decoding cost. Appends "label decoded bytes" (medians)
+# to $results/check.
+time_check() { # LABEL RUNS KIND FILE
+    local label=$1 runs=$2
+    # sprawdz exits 4 where something would be lost: no failure here.
+    hyperfine --shell=none --style basic --ignore-failure --warmup 1 --runs "$runs" \
+        --export-csv "$results/check-$label.csv" --command-name decoded "$regconv sprawdz $3 '$4'" \
+        --command-name bytes "$regconv --kodowanie=bajty sprawdz $3 '$4'" >"$results/check-$label.log"
+    awk -F, -v label="$label" 'NR > 1 { median[$1] = $4 } END { print label, median["decoded"], median["bytes"] }' \
+        "$results/check-$label.csv" >>"$results/check"
+}
+
+measure_check() {
+    : >"$results/check"
+    if has_ctx; then
+        time_check section-shop 50 ctx "$section_shop"
+        time_check section-shop-100000 10 ctx "$section_large_shop"
+    fi
+    time_check plu-1980 50 plu "$plu_small"
+}
+
 # Maximum resident set of one command, in KiB.
 peak_rss() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
@@ -149,6 +175,10 @@ measure_memory() {
         echo "ctx+report $(peak_rss "$regconv" --raport="$data/raport.txt" ctx "$section_shop") $(peak_rss "$regconv" --raport="$data/raport.txt" ctx "$section_200")" \
             >>"$results/memory"
         rm -f "$data/raport.txt"
+        # The grouped report waits for the file's end: its findings are kept
+        # in a scratch file, not in memory.
+        echo "check-shop $(peak_rss "$regconv" sprawdz ctx "$section_shop") $(peak_rss "$regconv" sprawdz ctx "$section_large_shop")" \
+            >>"$results/memory"
     fi
 }
 
@@ -259,13 +289,21 @@ print_tables() {
     awk '{
         target = ($1 == "ctx" || $1 == "plu") ? "same within 1 MB, < 16 MB" : "(reference)"
         if ($1 == "ctx+report") target = "shop file < 16 MB"
+        if ($1 == "check-shop") target = "< 16 MB"
         large = ($3 == "-") ? "-" : sprintf("%.1f MB", $3 / 1024)
         diff = ($3 == "-") ? "-" : sprintf("%+.2f MB", ($3 - $2) / 1024)
         printf "| %s | %.1f MB | %s | %s | %s |\n", $1, $2 / 1024, large, diff, target
     }' "$results/memory"
     echo
     echo "(small / large input: section files of 10 MB / 200 MB; PLU files of 1,980 records / 100 MB, also for cp;"
-    echo "ctx+report: the shop's section file (5,000 codes) / the 200 MB section file.)"
+    echo "ctx+report: the shop's section file (5,000 codes) / the 200 MB section file;"
+    echo "check-shop: regconv sprawdz ctx, the grouped text report, on shop files of 5,000 / 100,000 codes.)"
+    echo
+    echo "The check with names decoded in the page recognised from them, beside --kodowanie=bajty (medians):"
+    echo
+    echo "| input | decoded | bytes | ratio |"
+    echo "|---|---:|---:|---:|"
+    awk '{ printf "| %s | %.1f ms | %.1f ms | %.2f |\n", $1, $2 * 1e3, $3 * 1e3, $2 / $3 }' "$results/check"
     echo
     echo "Window start-up until the main window is mapped (Xvfb, medians of 20 alternating runs; processor"
     echo "time = user + system time the program had used by then, steadier than wall time on a busy machine):"
@@ -292,6 +330,7 @@ mkdir -p "$data" "$results"
 echo "Generating inputs (once) in $data"
 if has_ctx; then
     generate section-shop 5000 "$section_shop"
+    generate section-shop 100000 "$section_large_shop"
     generate section 10000000 "$section_10"
     generate section 200000000 "$section_200"
 fi
@@ -305,6 +344,8 @@ echo "Timing conversions and cp (hyperfine logs in $results)"
 measure_throughput
 echo "Timing conversions with the report"
 measure_report
+echo "Timing the check, decoded and as bytes"
+measure_check
 measure_memory
 echo "Timing window start-up"
 measure_startup

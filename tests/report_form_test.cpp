@@ -1,0 +1,258 @@
+// What a technician reads first in a report: a file's counts and
+// collisions before its findings, the findings grouped by kind in source
+// order, names in the file's own code page, runs of records as one line,
+// quotes that cannot be misread, and a file that could not be read said to
+// be that and nothing else. Also that many findings, kept on disk until the
+// file's end, come back whole and in order.
+#include "case_names.h"
+#include "memory_streams.h"
+#include "report/findings.h"
+#include "report/writers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using report::CodePage;
+using report::Finding;
+using report::Kind;
+using report::RecordRef;
+using report::RecordType;
+
+enum class Form { Text, TabSeparated };
+
+// The report of one file, named "f", into which `feed` puts its findings.
+std::string reportOf(const std::function<void(report::FindingSink&)>& feed, Form form = Form::Text,
+                     std::optional<CodePage> page = std::nullopt)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink
+        = form == Form::Text ? report::textReport(out, page) : report::tabSeparatedReport(out, page);
+    sink->beginFile("f");
+    feed(*sink);
+    sink->endFile();
+    sink->finish();
+    return out.text();
+}
+
+RecordRef code(std::uint64_t line, std::string_view number, std::string_view name)
+{
+    return {.type = RecordType::Code, .line = line, .number = number, .name = name};
+}
+
+Finding cut(std::uint64_t line, std::string_view name)
+{
+    return {.kind = Kind::NameCut, .record = code(line, "0000000000000001", name), .source = {}, .target = "x"};
+}
+
+std::size_t at(const std::string& text, std::string_view part)
+{
+    const std::size_t found = text.find(part);
+    EXPECT_NE(found, std::string::npos) << "no \"" << part << "\" in\n" << text;
+    return found;
+}
+
+// Findings come in source order, the collisions last (they are found after
+// the pass); the report opens with the counts, collisions first, then
+// shows the collisions, then each kind's findings in source order.
+TEST(TextReportOrder, CountsThenCollisionsThenEachKindInSourceOrder)
+{
+    const RecordRef other = code(9, "0000000000000002", "Piwo");
+    const std::string text = reportOf([&](report::FindingSink& sink) {
+        sink.add(cut(2, "Napoje gazowane i soki"));
+        sink.add({.kind = Kind::ShortLine, .record = code(3, "01", "A"), .source = {}, .target = {}, .count = 4});
+        sink.add(cut(5, "Woda mineralna gazowana"));
+        sink.add({.kind = Kind::CodeNumberCollision,
+                  .record = code(8, "0000000000000002", "Piwo"),
+                  .source = "000000000002",
+                  .target = {},
+                  .count = report::kNowhere,
+                  .others = std::span(&other, 1)});
+    });
+    const std::size_t counts = at(text, "  do poprawienia: 4\n    kolizja numerów kodów: 1\n");
+    const std::size_t collisions = at(text, "\n  kolizja numerów kodów (1):\n");
+    const std::size_t cuts = at(text, "\n  nazwa obcięta do 16 znaków (2):\n");
+    const std::size_t shortLines = at(text, "\n  wiersz krótszy");
+    EXPECT_LT(counts, collisions);
+    EXPECT_LT(collisions, cuts);
+    EXPECT_LT(cuts, shortLines);
+    EXPECT_LT(at(text, "(wiersz 2)"), at(text, "(wiersz 5)"));
+    EXPECT_LT(at(text, "(wiersz 8)"), at(text, "(wiersz 9)"));
+}
+
+// The tab-separated form keeps source order, for a spreadsheet to sort.
+TEST(TabSeparatedReportOrder, KeepsSourceOrder)
+{
+    const std::string tsv = reportOf(
+        [&](report::FindingSink& sink) {
+            sink.add(cut(2, "A"));
+            sink.add(
+                {.kind = Kind::ShortLine, .record = code(3, "01", "B"), .source = {}, .target = {}, .count = 4});
+            sink.add(cut(5, "C"));
+        },
+        Form::TabSeparated);
+    EXPECT_LT(at(tsv, "nazwa_obcieta"), at(tsv, "krotki_wiersz"));
+    EXPECT_LT(at(tsv, "krotki_wiersz"), tsv.rfind("nazwa_obcieta"));
+}
+
+// Many findings go to a scratch file: they come back all, in order, in
+// their groups, in both forms.
+TEST(ReportOfManyFindings, ComesBackWholeAndInOrder)
+{
+    constexpr int kFindings = 30000; // some 4 MB kept
+    std::vector<std::string> names;
+    for (int i = 0; i < kFindings; ++i)
+        names.push_back("Nazwa dluga numer " + std::to_string(i) + std::string(60, '.'));
+    const auto feed = [&](report::FindingSink& sink) {
+        for (int i = 0; i < kFindings; ++i) {
+            const Kind kind = i % 3 == 0 ? Kind::FieldCut : Kind::NameCut;
+            sink.add({.kind = kind,
+                      .record = code(static_cast<std::uint64_t>(i + 1), "01", names[i]),
+                      .source = {},
+                      .target = {}});
+        }
+    };
+    const std::string text = reportOf(feed);
+    std::size_t last = 0;
+    for (int i = 1; i < kFindings; i += 3) { // the name cuts, in order, after every field cut
+        const std::size_t found = text.find("\"" + names[i] + "\" (wiersz " + std::to_string(i + 1) + ")");
+        ASSERT_NE(found, std::string::npos) << i;
+        ASSERT_GT(found, last) << i;
+        last = found;
+    }
+    // the last name cut (line 30000) stands before the group of field cuts
+    EXPECT_LT(at(text, "(wiersz " + std::to_string(kFindings) + ")"), at(text, "\n  pole obcięte"));
+
+    const std::string tsv = reportOf(feed, Form::TabSeparated);
+    last = 0;
+    for (int i = 0; i < kFindings; i += 997) {
+        const std::size_t found = tsv.find("\t" + names[i] + "\t");
+        ASSERT_NE(found, std::string::npos) << i;
+        ASSERT_GT(found, last) << i;
+        last = found;
+    }
+}
+
+// Names in each code page: the page is recognised from the names of the
+// file (not only those a finding quotes), said in the first lines, and the
+// names shown in it.
+struct NamesIn {
+    const char* what;
+    CodePage page;
+    std::string maslany; // "Rogal maślany"
+    std::string paczek;  // "Pączek"
+};
+
+void PrintTo(const NamesIn& n, std::ostream* out) { *out << n.what; }
+
+class NamesInACodePage : public testing::TestWithParam<NamesIn> {};
+
+TEST_P(NamesInACodePage, AreRecognisedAndShownInIt)
+{
+    const NamesIn& c = GetParam();
+    const std::string text = reportOf([&](report::FindingSink& sink) {
+        // Every record's name is seen, those that no finding quotes too.
+        sink.nameSeen(c.maslany);
+        for (int i = 0; i < 3; ++i)
+            sink.nameSeen(c.paczek);
+        sink.add(cut(4, c.maslany));
+    });
+    EXPECT_NE(text.find("kodowanie nazw: " + std::string(report::displayName(c.page))
+                        + ", rozpoznane po nazwach w pliku\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Rogal maślany\" (wiersz 4)"), std::string::npos) << text;
+}
+
+// "Rogal maślany" and "Pączek" as each page writes them.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, NamesInACodePage,
+    testing::Values(NamesIn{"Windows 1250", CodePage::Windows1250, "Rogal ma\x9Clany", "P\xB9\x63zek"},
+                    NamesIn{"CP852", CodePage::Cp852, "Rogal ma\x98lany", "P\xA5\x63zek"},
+                    NamesIn{"Mazovia", CodePage::Mazovia, "Rogal ma\x9Elany", "P\x86\x63zek"},
+                    NamesIn{"ISO 8859 2", CodePage::Iso8859_2, "Rogal ma\xB6lany", "P\xB1\x63zek"}),
+    nameOf<NamesIn>);
+
+// Names of ASCII alone tell no page: Windows-1250 is assumed, and said to
+// be. A page given is said to be given, and "bajty" shows the bytes.
+TEST(CodePageOfAFile, AssumedWhereNothingTellsGivenWhereGiven)
+{
+    const auto feed = [](report::FindingSink& sink) {
+        sink.nameSeen("KAWA");
+        sink.add(cut(2, "Bu\xB3ka \"kajzerka\""));
+    };
+    const std::string assumed = reportOf(feed);
+    EXPECT_NE(assumed.find("kodowanie nazw: Windows-1250 (Windows), przyjęte"), std::string::npos) << assumed;
+    EXPECT_NE(assumed.find("\"Bułka \\x22kajzerka\\x22\""), std::string::npos) << assumed;
+
+    const std::string bytes = reportOf(feed, Form::Text, CodePage::Bytes);
+    EXPECT_NE(bytes.find("kodowanie nazw: bajty bez dekodowania (\\xNN), podane opcją --kodowanie\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find("\"Bu\\xB3ka \\x22kajzerka\\x22\""), std::string::npos) << bytes;
+
+    const std::string tsv = reportOf(feed, Form::TabSeparated, CodePage::Cp852);
+    EXPECT_NE(tsv.find("\nkodowanie\tf\tcp852\tpodane\t"), std::string::npos) << tsv;
+    // 0xB3 is a box-drawing line in CP852; a tab-separated field is not quoted
+    EXPECT_NE(tsv.find("\tBu\xE2\x94\x82ka \"kajzerka\"\t"), std::string::npos) << tsv;
+}
+
+// A run of records is one line: from its first record to its last, with
+// the records counted from 1 and the bytes from 0, and how many.
+TEST(RunOfRecords, IsOneLineFromFirstToLast)
+{
+    const std::string text = reportOf([](report::FindingSink& sink) {
+        sink.add(
+            {.kind = Kind::PluAfterBreak,
+             .record
+             = {.type = RecordType::Article, .record = 106, .byte = 106 * 34, .number = "108", .name = "ROGAL"},
+             .source = {},
+             .target = {},
+             .count = 1753,
+             .last = {.type = RecordType::Article,
+                      .record = 1858,
+                      .byte = 1858 * 34,
+                      .number = "1860",
+                      .name = "PIWO"}});
+    });
+    EXPECT_NE(text.find("    artykuły od 108 \"ROGAL\" do 1860 \"PIWO\" (rekordy 107–1859, bajty 3604–63172)"),
+              std::string::npos)
+        << text;
+}
+
+// A source that could not be opened is named with the reason, and nothing
+// else is said of it: no code page, no "nothing lost", no finding to act on.
+TEST(FileThatCouldNotBeRead, IsSaidToBeThatAndCountsNoFinding)
+{
+    StringSink out;
+    const auto sink = report::textReport(out);
+    sink->beginFile("brak.ctx");
+    sink->fileFailed(Kind::FileNotOpened, "Błąd otwierania pliku \"brak.ctx\"");
+    EXPECT_EQ(sink->toActOn(), 0U);
+    sink->beginFile("ucięty.ctx");
+    sink->add(cut(2, "Napoje gazowane i soki"));
+    sink->fileFailed(Kind::ConversionStopped, "Błąd odczytu");
+    sink->finish();
+    EXPECT_EQ(sink->toActOn(), 1U);
+    const std::string& text = out.text();
+    EXPECT_EQ(text.substr(0, text.find("\n\n")),
+              "Plik: brak.ctx\n  plik nie dał się otworzyć: Błąd otwierania pliku \"brak.ctx\"");
+    EXPECT_NE(
+        text.find("  konwersja przerwana błędem pliku: Błąd odczytu\n  do poprawienia w przeczytanej części: 1\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nRazem, plików: 2\n  plików nieprzeczytanych z powodu błędu: 2\n  do poprawienia: 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Nic nie zostało utracone"), std::string::npos) << text;
+}
+
+} // namespace
