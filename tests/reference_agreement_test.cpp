@@ -3,14 +3,13 @@
 // pseudo-random sources made to reach the places where a fast conversion
 // can go wrong. The fast conversion reads each source twice, in one read
 // and in reads of changing sizes, and must write what the reference writes;
-// the PLU conversion must also report what the reference finds.
+// each conversion must also report what its reference finds.
 #include "finding_capture.h"
 #include "memory_streams.h"
 #include "plu_reference.h"
 #include "plu_table.h"
 #include "section_file.h"
 #include "section_reference.h"
-#include "finding_capture.h"
 #include "first_difference.h"
 #include "test_files.h"
 

@@ -273,7 +273,7 @@ public:
     {
     }
 
-    void record(std::size_t section, const std::string& line, std::uint64_t number);
+    void record(std::size_t index, const std::string& line, std::uint64_t number);
     void skipped(const std::string& line, std::uint64_t number);
     void endOfSkipped();
     void afterEnd(std::string_view source);
