@@ -38,6 +38,10 @@ regconv --raport=raport.txt ctx sklep.ctx:
       Plik raportu powstaje jak plik docelowy, w całości albo wcale;
       "-" pisze raport na standardowe wyjście. Przy kilku plikach ctx
       jeden raport obejmuje wszystkie.
+  --kodowanie=NAZWA
+      Strona kodowa, w której raport pokazuje nazwy: cp1250, cp852,
+      mazovia, iso-8859-2 lub bajty (bez dekodowania, jako \xNN). Bez
+      tej opcji rozpoznawana dla każdego pliku po jego nazwach.
   --tsv
       Raport w postaci kolumn rozdzielonych tabulatorem (do arkusza).
 

@@ -198,7 +198,7 @@ expect_offered() { # expected words... -- words typed
   [ "$typed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] \
     || fail "completing \"regconv $*\" offered: ${typed//$'\n'/ }"
 }
-expect_offered --help --raport= --tsv --version ctx plu sprawdz -- ""
+expect_offered --help --kodowanie= --raport= --tsv --version ctx plu sprawdz -- ""
 expect_offered a.000 folder -- plu ""
 expect_offered a.000 b.ctx C.CTX d.txt folder -- plu a.000 ""
 expect_offered b.ctx C.CTX folder -- ctx ""
@@ -207,7 +207,17 @@ expect_offered ctx plu -- sprawdz ""
 expect_offered a.000 folder -- sprawdz plu a.000 ""
 # bash splits --raport=FILE at "="
 expect_offered a.000 b.ctx C.CTX d.txt folder -- --raport = ""
-expect_offered --raport= --tsv ctx plu sprawdz -- --raport = r.txt ""
+expect_offered --kodowanie= --raport= --tsv ctx plu sprawdz -- --raport = r.txt ""
 expect_offered b.ctx C.CTX folder -- --raport = r.txt --tsv ctx ""
+# and --kodowanie=PAGE alike; the pages offered are the names regconv takes,
+# as it lists them for a name it does not know
+expect_offered --kodowanie= -- --kod
+known=$( (/usr/bin/regconv '--kodowanie=?' sprawdz plu a.000 2>&1 || true) | sed -n 's/.*; znane: \([^(]*\) (.*/\1/p')
+[ -n "$known" ] || fail "regconv does not list the code pages for a name it does not know"
+read -ra pages <<<"${known//,/}"
+expect_offered "${pages[@]}" -- --kodowanie = ""
+expect_offered ibm852 iso-8859-2 iso8859-2 -- --kodowanie = i
+expect_offered --kodowanie= --raport= --tsv ctx plu sprawdz -- --kodowanie = cp852 ""
+expect_offered a.000 folder -- --kodowanie = cp852 --tsv sprawdz plu ""
 
 echo "package-check: $deb installs and works"
