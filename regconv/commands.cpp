@@ -124,8 +124,8 @@ int runPlu(Terminal& terminal, const Options& options, const Arguments& argument
     if (!summary.stoppedOutOfSequence)
         return kConverted;
     const plu::SequenceBreak& at = summary.sequenceBreak;
-    errors.print("regconv: numeracja przerwana w rekordzie o indeksie " + std::to_string(at.recordIndex)
-                 + " (licząc od 0), od bajtu " + std::to_string(at.byteOffset()) + " pliku \"" + arguments[0]
+    errors.print("regconv: numeracja przerwana w rekordzie " + std::to_string(at.recordIndex + 1)
+                 + " (licząc od 1), od bajtu " + std::to_string(at.byteOffset()) + " pliku \"" + arguments[0]
                  + "\": numer " + std::to_string(at.number) + " po numerze " + std::to_string(at.previousNumber)
                  + "\n");
     return kOutOfSequence;

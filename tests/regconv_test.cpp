@@ -196,15 +196,15 @@ TEST_F(RegconvPlu, OutOfSequenceWritesUpToTheRecordSaysWhereAndExitsWith3)
     };
     const Case cases[] = {
         {records({1, 3, 4}), kHeader + emptyLine(1) + emptyLine(3),
-         "w rekordzie o indeksie 1 (licząc od 0), od bajtu 34 pliku \"PLU.000\": numer 3 po numerze 1"},
+         "w rekordzie 2 (licząc od 1), od bajtu 34 pliku \"PLU.000\": numer 3 po numerze 1"},
         // Skipped records count in the place, not in the numbering.
         {records({1, 2000, 2, 2000, 5, 6}), kHeader + emptyLine(1) + emptyLine(2) + emptyLine(5),
-         "w rekordzie o indeksie 4 (licząc od 0), od bajtu 136 pliku \"PLU.000\": numer 5 po numerze 2"},
+         "w rekordzie 5 (licząc od 1), od bajtu 136 pliku \"PLU.000\": numer 5 po numerze 2"},
         {records({0}), kHeader + emptyLine(0),
-         "w rekordzie o indeksie 0 (licząc od 0), od bajtu 0 pliku \"PLU.000\": numer 0 po numerze 0"},
+         "w rekordzie 1 (licząc od 1), od bajtu 0 pliku \"PLU.000\": numer 0 po numerze 0"},
         // The highest article right after a skipped record: written, and the break is its.
         {records({1981, 1980}), kHeader + emptyLine(1980),
-         "w rekordzie o indeksie 1 (licząc od 0), od bajtu 34 pliku \"PLU.000\": numer 1980 po numerze 0"},
+         "w rekordzie 2 (licząc od 1), od bajtu 34 pliku \"PLU.000\": numer 1980 po numerze 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -429,7 +429,7 @@ TEST(RegconvUsage, HelpExplainsTheCommandsOnStandardOutput)
     EXPECT_EQ(run.status, 0);
     for (const char* usage :
          {"\n  regconv plu ŹRÓDŁO CEL\n", "\n  regconv ctx ŹRÓDŁO...\n", "\n  regconv sprawdz plu ŹRÓDŁO...\n",
-          "\n  regconv sprawdz ctx ŹRÓDŁO...\n", "\n  --raport=PLIK\n", "\n  --tsv\n"})
+          "\n  regconv sprawdz ctx ŹRÓDŁO...\n", "\n  --raport=PLIK\n", "\n  --tsv\n", "\n  --kodowanie=NAZWA\n"})
         EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
     const Outcome shortForm = regconv({"-h"}, folder);
     EXPECT_EQ(shortForm.status, 0);
@@ -554,6 +554,25 @@ TEST_F(RegconvReport, CheckPrintsTheReportAndWritesNothing)
     }
 }
 
+// --kodowanie sets the page every source's names are shown in, for the
+// check and for a conversion's report alike; "bajty" shows the bytes.
+TEST_F(RegconvReport, CodePageOptionShowsTheNamesInThePageGiven)
+{
+    const Outcome bytes = regconv({"--kodowanie=bajty", "sprawdz", "plu", "PLU.000"}, folder);
+    EXPECT_EQ(bytes.status, 4) << bytes.err;
+    EXPECT_NE(bytes.out.find("  kodowanie nazw: bajty bez dekodowania (\\xNN), podane opcją --kodowanie\n"),
+              std::string::npos)
+        << bytes.out;
+    EXPECT_NE(bytes.out.find("\"RABAT 5 Z\\xA3\""), std::string::npos) << bytes.out;
+
+    const Outcome cp852 = regconv({"--kodowanie=CP852", "--raport=r.txt", "plu", "PLU.000", "R7.txt"}, folder);
+    EXPECT_EQ(cp852.status, 0) << cp852.err;
+    const std::string report = readFile(folder.file("r.txt"));
+    EXPECT_NE(report.find("  kodowanie nazw: CP852 (DOS Latin 2), podane opcją --kodowanie\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"RABAT 5 Zú\""), std::string::npos) << report; // 0xA3 is ú in CP852
+}
+
 // With --raport a conversion writes the same report into a file, and the
 // target it writes is the one it writes without a report.
 TEST_F(RegconvReport, ConversionWritesTheReportAndTheSameTarget)
@@ -660,24 +679,29 @@ TEST_P(RegconvReportFromStandardInput, NamesTheSourceDashAndReadsStandardInput)
 INSTANTIATE_TEST_SUITE_P(Runs, RegconvReportFromStandardInput, testing::ValuesIn(kStandardInputCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Several section files: one report, a heading and closing counts per
-// file, then the counts of all; a file that fails is named in it.
+// Several section files: one report, each file's part in turn, then the
+// counts of all; a file that cannot be opened is named in it with the
+// reason, and counts as no finding to correct.
 TEST_F(RegconvReport, SeveralSectionFilesGiveOneReport)
 {
     writeFile(folder.file("czysty.ctx"), "[Kaucje]\r\n");
     const Outcome run = regconv({"--raport=raport.txt", "ctx", "czysty.ctx", "brak.ctx", "sklep.ctx"}, folder);
     EXPECT_EQ(run.status, 1);
     const std::string report = readFile(folder.file("raport.txt"));
-    EXPECT_EQ(report.rfind("Plik: czysty.ctx\nPodsumowanie: czysty.ctx\n  Nic nie zostało utracone.\n\n"
-                           "Plik: brak.ctx\n  błąd pliku: plik nie został przeczytany w całości\n"
-                           "Podsumowanie: brak.ctx\n  do poprawienia: 1\n",
+    EXPECT_EQ(report.rfind("Plik: czysty.ctx\n"
+                           "  kodowanie nazw: Windows-1250 (Windows), przyjęte, bo nazwy w pliku go nie wskazują\n"
+                           "  rekordy i wiersze liczone od 1, bajty od 0\n"
+                           "  Nic nie zostało utracone.\n\n"
+                           "Plik: brak.ctx\n  plik nie dał się otworzyć: Błąd otwierania pliku \"brak.ctx\": ",
                            0),
               0u)
         << report;
     const std::string sklep = reportFixture("sklep.raport.txt");
     EXPECT_NE(report.find(sklep), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.find(sklep) + sklep.size()),
-              "\nRazem, plików: 3\n  do poprawienia: 19\n"
+              "\nRazem, plików: 3\n"
+              "  plików nieprzeczytanych z powodu błędu: 1\n"
+              "  do poprawienia: 18\n"
               "    kolizja numerów kodów: 1\n"
               "    kolizja nazw kodów: 1\n"
               "    nazwa obcięta do 16 znaków: 7\n"
@@ -688,11 +712,9 @@ TEST_F(RegconvReport, SeveralSectionFilesGiveOneReport)
               "miejsca, pominięte: 4\n"
               "    wiersz krótszy niż pola celu: dalsze kolumny "
               "przesunięte w lewo: 1\n"
-              "    błąd pliku: plik nie został przeczytany w "
-              "całości: 1\n"
-              "  według reguły, bez strat:\n"
-              "    rodzaj ceny Ot, St, Do, Za przetłumaczony: 7\n"
-              "    limit 0–7 podniesiony o 1: 3\n"
+              "\n  według reguły (nie do poprawienia, liczone osobno od strat):\n"
+              "    rodzaj ceny przetłumaczony: Ot i Do stają się Wp, St i Za stają się Pr: 7\n"
+              "    limit 0–7 podniesiony o 1: 7 w Dorin-K61 to 8 w Dorin-K63: 3\n"
               "    numer kodu bez dwóch zer z przodu: 7\n");
 }
 
@@ -718,8 +740,9 @@ std::vector<std::vector<std::string>> tabSeparated(const std::string& text)
     return rows;
 }
 
-const std::vector<std::string> kTabSeparatedHeader{"wpis",   "plik",  "rodzaj", "waga",   "typ", "rekord", "bajt",
-                                                   "wiersz", "numer", "nazwa",  "zrodlo", "cel", "liczba", "inne"};
+const std::vector<std::string> kTabSeparatedHeader{
+    "wpis",  "plik",   "rodzaj", "waga",   "typ",  "rekord", "bajt",       "wiersz",    "numer",
+    "nazwa", "zrodlo", "cel",    "liczba", "inne", "pola",   "do_rekordu", "do_wiersza"};
 
 TEST_F(RegconvReport, TabSeparatedReportReadsBackFieldByField)
 {
@@ -733,32 +756,42 @@ TEST_F(RegconvReport, TabSeparatedReportReadsBackFieldByField)
         EXPECT_EQ(row.size(), kTabSeparatedHeader.size()) << row[0];
 
     using Row = std::vector<std::string>;
+    // Records count from 1, as the articles do; names are shown in the
+    // file's code page (here nothing tells one page from another, and
+    // Windows-1250 is assumed); a run's end and named fields have columns
+    // of their own.
     const Row expected[] = {
-        {"znalezisko", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "artykul", "2", "68", "", "3",
-         "PIWO JASNE 0,5", "25", "0", "", ""},
-        {"znalezisko", "PLU.000", "cena_ujemna", "do_poprawienia", "artykul", "6", "204", "", "7",
-         "RABAT 5 Z\\xA3", "-500", "-5.00", "", ""},
-        {"znalezisko", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "artykul", "8", "272", "", "1985",
-         "TOREBKA", "", "", "", ""},
-        {"znalezisko", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "artykul", "0", "0", "", "1",
-         "WODA GAZ 1,5L", "5901234123457", "", "2", "rekord 5 bajt 170 numer 6 nazwa MLEKO 3,2% 1L"},
-        {"znalezisko", "PLU.000", "kolizja_nazw", "kolizja", "artykul", "9", "306", "", "9", "KAWA MIELONA",
-         "KAWA MIELONA", "", "2", "rekord 10 bajt 340 numer 10 nazwa KAWA MIELONA"},
-        {"suma", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "", "", "", "", "", "", "", "", "1", ""},
-        {"suma", "PLU.000", "kolizja_nazw", "kolizja", "", "", "", "", "", "", "", "", "1", ""},
-        {"suma", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
-        {"suma", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
-        {"suma", "PLU.000", "cena_ujemna", "do_poprawienia", "", "", "", "", "", "", "", "", "1", ""},
-        {"suma", "PLU.000", "jednostka_od_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", ""},
-        {"suma", "PLU.000", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", ""},
+        {"kodowanie", "PLU.000", "cp1250", "przyjete", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+        {"znalezisko", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "artykul", "3", "68", "", "3",
+         "PIWO JASNE 0,5", "25", "0", "", "", "", "", ""},
+        {"znalezisko", "PLU.000", "cena_ujemna", "do_poprawienia", "artykul", "7", "204", "", "7", "RABAT 5 ZŁ",
+         "-500", "-5.00", "", "", "", "", ""},
+        {"znalezisko", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "artykul", "9", "272", "", "1985",
+         "TOREBKA", "", "", "", "", "", "", ""},
+        {"znalezisko", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "artykul", "1", "0", "", "1",
+         "WODA GAZ 1,5L", "5901234123457", "", "2", "rekord 6 bajt 170 numer 6 nazwa MLEKO 3,2% 1L", "", "", ""},
+        {"znalezisko", "PLU.000", "kolizja_nazw", "kolizja", "artykul", "10", "306", "", "9", "KAWA MIELONA",
+         "KAWA MIELONA", "", "2", "rekord 11 bajt 340 numer 10 nazwa KAWA MIELONA", "", "", ""},
+        {"suma", "PLU.000", "kolizja_kodow_kreskowych", "kolizja", "", "", "", "", "", "", "", "", "1", "", "", "",
+         ""},
+        {"suma", "PLU.000", "kolizja_nazw", "kolizja", "", "", "", "", "", "", "", "", "1", "", "", "", ""},
+        {"suma", "PLU.000", "numer_powyzej_1980", "do_poprawienia", "", "", "", "", "", "", "", "", "1", "", "",
+         "", ""},
+        {"suma", "PLU.000", "opakowanie_ponad_20", "do_poprawienia", "", "", "", "", "", "", "", "", "1", "", "",
+         "", ""},
+        {"suma", "PLU.000", "cena_ujemna", "do_poprawienia", "", "", "", "", "", "", "", "", "1", "", "", "", ""},
+        {"suma", "PLU.000", "jednostka_od_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", "", "", "", ""},
+        {"suma", "PLU.000", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "10", "", "", "", ""},
+        {"kodowanie", "tab.000", "cp1250", "przyjete", "", "", "", "", "", "", "", "", "", "", "", "", ""},
         // a tab in a name is escaped, so it stays in its field
-        {"znalezisko", "tab.000", "nazwa_tab_lf_cr", "do_poprawienia", "artykul", "0", "0", "", "1", "A B",
-         "A\\x09B", "A B", "", ""},
+        {"znalezisko", "tab.000", "nazwa_tab_lf_cr", "do_poprawienia", "artykul", "1", "0", "", "1", "A B",
+         "A\\x09B", "A B", "", "", "", "", ""},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(rows.at(i + 1), expected[i]);
     // then tab.000's counts, and the counts of both files with no file named
-    EXPECT_EQ(rows.back(), (Row{"suma", "", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "12", ""}));
+    EXPECT_EQ(rows.back(),
+              (Row{"suma", "", "dzial_1", "wg_reguly", "", "", "", "", "", "", "", "", "12", "", "", "", ""}));
 }
 
 TEST_F(RegconvReport, TabSeparatedSectionReportNamesLinesAndOtherRecords)
@@ -769,16 +802,19 @@ TEST_F(RegconvReport, TabSeparatedSectionReportNamesLinesAndOtherRecords)
     ASSERT_GT(rows.size(), 2u);
     EXPECT_EQ(rows[0], kTabSeparatedHeader);
     EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"kodowanie", "sklep.ctx", "cp1250", "rozpoznane", "", "", "", "", "", "",
+                                        "", "", "", "", "", "", ""}));
+    EXPECT_EQ(rows[2],
               (std::vector<std::string>{"znalezisko", "sklep.ctx", "nazwa_obcieta", "do_poprawienia", "grupa", "",
                                         "", "2", "01", "Napoje gazowane i soki", "Napoje gazowane i soki",
-                                        "Napoje gazowane", "", ""}));
+                                        "Napoje gazowane", "", "", "", "", ""}));
     const auto collision
         = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row[2] == "kolizja_kodow"; });
     ASSERT_NE(collision, rows.end());
     EXPECT_EQ(*collision,
               (std::vector<std::string>{"znalezisko", "sklep.ctx", "kolizja_kodow", "kolizja", "kod", "", "", "12",
                                         "1234567890123456", "Piwo jasne 0,5l butelka", "34567890123456", "", "2",
-                                        "wiersz 13 numer 9934567890123456 nazwa Piwo ciemne 0,5l"}));
+                                        "wiersz 13 numer 9934567890123456 nazwa Piwo ciemne 0,5l", "", "", ""}));
 }
 
 // Exit status of the check: 0 when nothing would be lost, 4 when anything
@@ -798,6 +834,7 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
         {{"sprawdz", "plu", "niepelny.000"}, 4},
         {{"sprawdz", "plu", "brak.000"}, 1},
         {{"sprawdz", "ctx", "czysty.ctx"}, 0},
+        {{"sprawdz", "ctx", "puste_wiersze.ctx"}, 0}, // blank lines hold nothing to lose
         {{"sprawdz", "ctx", "straty.ctx"}, 4},
         {{"sprawdz", "plu", "czysty.000", "straty.000"}, 4},
         {{"sprawdz", "plu", "straty.000", "przerwany.000", "czysty.000"}, 4},
@@ -811,6 +848,7 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
     writeFile(folder.file("puste_powyzej_1980.000"), records({1, 2000})); // holds nothing but its number
     writeFile(folder.file("niepelny.000"), records({1}) + "abc");
     writeFile(folder.file("czysty.ctx"), "[Kaucje]\r\n");
+    writeFile(folder.file("puste_wiersze.ctx"), "\r\n\r\n\n\r");
     writeFile(folder.file("straty.ctx"), "[Kaucje]\r\n01,\r\n");
     const std::vector<std::string> entries = folder.entries();
     for (const Case& c : cases) {
@@ -859,6 +897,12 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
         {{"--raport=", "plu", "PLU.000", "R7.txt"}, "regconv: pusta nazwa pliku raportu"},
         {{"--raport=a", "--raport=b", "plu", "PLU.000", "R7.txt"}, "regconv: opcja --raport podana dwa razy"},
         {{"--tsv", "plu", "PLU.000", "R7.txt"}, "regconv: --tsv dotyczy raportu"},
+        {{"--kodowanie=cp852", "ctx", "sklep.ctx"}, "regconv: --kodowanie dotyczy raportu"},
+        {{"--kodowanie=utf-8", "sprawdz", "plu", "PLU.000"},
+         "regconv: nieznane kodowanie \"utf-8\"; znane: cp1250, windows-1250"},
+        {{"--kodowanie=", "sprawdz", "plu", "PLU.000"}, "regconv: nieznane kodowanie \"\""},
+        {{"--kodowanie=cp852", "--kodowanie=bajty", "sprawdz", "plu", "PLU.000"},
+         "regconv: opcja --kodowanie podana dwa razy"},
         {{"--cos", "plu", "PLU.000", "R7.txt"}, "regconv: nieznana opcja \"--cos\""},
         {{"--tsv", "--help"}, "regconv: --help nie przyjmuje opcji"},
         {{"--raport=r.txt", "sprawdz", "plu", "PLU.000"}, "regconv sprawdz: raport trafia na standardowe wyjście"},

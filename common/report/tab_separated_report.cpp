@@ -44,10 +44,16 @@ private:
     void writeFile(const FileReport& file) override
     {
         out_.showIn(file.page);
-        out_.text("kodowanie\t").fileName(file.name).text("\t").text(optionName(file.page)).text("\t");
-        out_.text(choiceId(file.choice)).text(kEmptyAfterWeight).text("\t\t\t\t\n");
+        if (file.counts[static_cast<std::size_t>(Kind::FileNotOpened)] == 0) // else nothing of it was read
+            writePage(file);
         file.findings.replay([&](const Finding& finding) { writeFinding(file.name, finding); });
         writeCounts(file.name, file.counts);
+    }
+
+    void writePage(const FileReport& file)
+    {
+        out_.text("kodowanie\t").fileName(file.name).text("\t").text(optionName(file.page)).text("\t");
+        out_.text(choiceId(file.choice)).text(kEmptyAfterWeight).text("\t\t\t\t\n");
     }
 
     void writeFinding(std::string_view file, const Finding& finding)
