@@ -26,7 +26,7 @@ M = [
 ("R07","regconv/commands.cpp",124,"if (!summary.stoppedOutOfSequence)","if (summary.stoppedOutOfSequence)"),
 ("R08","regconv/commands.cpp",50,"if (source == kStandardStream)","if (false)"),
 ("R10","regconv/dispatch.cpp",59,"|| name == \"-h\" ",""),
-("R12","regconv/commands.cpp",127,"std::to_string(at.recordIndex)","std::to_string(at.recordIndex + 1)"),
+("R12","regconv/commands.cpp",127,"std::to_string(at.recordIndex + 1)","std::to_string(at.recordIndex)"),
 ("R13","regconv/commands.cpp",138,"if (sources.empty())","if (false)"),
 # The section file conversion, split along its seams: the line scan, the
 # reader, the layouts, the target line, the target's name (S21 and S22 still
