@@ -60,7 +60,8 @@ inline constexpr Field kCodeLayout[] = {
     {"RodzajCeny", "RodzajCeny", 3,  Ending::Open,  Keep::PriceType},
     {"LDW",        "LDW",        14, Ending::Comma, Keep::All},
     {"LDI",        "LDI",        10, Ending::Open,  Keep::First, 9},
-    {{},           "pole 9",     3,  Ending::Open,  Keep::Nothing},
+    // A beverage's link to its deposit (kaucja), by its number: "01,".
+    {{},           "łącze kaucji, pole 9", 3, Ending::Open, Keep::Nothing},
     {{},           "pole 10",    2,  Ending::Open,  Keep::Nothing},
     {{},           "pole 11",    2,  Ending::Open,  Keep::Nothing},
     {{},           "pole 12",    10, Ending::Open,  Keep::Nothing},

@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
             {ofFields(Kind::DroppedFieldData, line(2, "01", "Kawa"),
                       {{"pole 12", 98, 3, "01,"}, {"pole 13", 101, 1, "1"}}),
              ofFields(Kind::DroppedFieldData, line(4, kCode17, "Piwo"),
-                      {{"pole 9", 83, 3, "01,"},
+                      {{"łącze kaucji, pole 9", 83, 3, "01,"},
                        {"pole 11", 88, 2, "1,"},
                        {"pole 12", 90, 10, "000000.50,"},
                        {"pole 13", 100, 14, "0000000000001,"},

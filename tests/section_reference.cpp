@@ -180,7 +180,7 @@ const Section kSections[] = {
       {"RodzajCeny", 3, Use::PriceType, false},
       {"LDW", 14, kCopied, true},
       {"LDI", 10, Use::FirstNine, false},
-      {"pole 9", 3, kDropped, false},
+      {"łącze kaucji, pole 9", 3, kDropped, false},
       {"pole 10", 2, kDropped, false},
       {"pole 11", 2, kDropped, false},
       {"pole 12", 10, kDropped, false},
