@@ -56,7 +56,7 @@ OpenRequest dropRequest(const std::vector<std::string>& files);
 void open(Port& port, const OpenRequest& request, const std::function<void(const std::string& file)>& take);
 
 bool isVersionRequest(const std::vector<std::string>& arguments);
-// "plu_converter 1.1.0": the program and the version set in CMakeLists.txt
+// "plu_converter 1.2.0": the program and the version set in CMakeLists.txt
 std::string versionText(std::string_view program);
 
 // The text of the error box for a failure that escaped a command. A file
