@@ -152,7 +152,7 @@ void writeReportedArticle(const Record& record, std::uint64_t index, BufferedWri
 } // namespace
 
 ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const SequenceNotice& notice,
-                                  report::FindingSink* findingSink)
+                                  report::FindingSink* findingSink, AfterBreak afterBreak)
 {
     BufferedReader in(source);
     BufferedWriter out(target);
@@ -187,10 +187,10 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
             writeArticle(*next, out);
         ++summary.articlesWritten;
     }
-    if (summary.stoppedOutOfSequence)
-        summary.recordsSkipped += findings
-            ? readOn(in, *findings, summary.articlesWritten + summary.recordsSkipped)
-            : countRecordsLeft(in);
+    if (summary.stoppedOutOfSequence && findings)
+        summary.recordsSkipped += readOn(in, *findings, summary.articlesWritten + summary.recordsSkipped);
+    else if (summary.stoppedOutOfSequence && afterBreak == AfterBreak::ReadOn)
+        summary.recordsSkipped += countRecordsLeft(in);
     if (findings)
         findings->finish();
     out.flush();
@@ -198,11 +198,13 @@ ConversionSummary convertPluTable(ByteSource& source, ByteSink& target, const Se
 }
 
 ConversionSummary convertPluFile(const std::string& sourcePath, const std::string& targetPath,
-                                 const SequenceNotice& notice, conversion_run::Report* report)
+                                 const SequenceNotice& notice, conversion_run::Report* report,
+                                 AfterBreak afterBreak)
 {
     InputFile source(sourcePath);
     SafeOutputFile target(targetPath, source);
-    const ConversionSummary summary = convertPluTable(source, target, notice, conversion_run::findingsOf(report));
+    const ConversionSummary summary
+        = convertPluTable(source, target, notice, conversion_run::findingsOf(report), afterBreak);
     conversion_run::finishRun(source, &target, report);
     return summary;
 }

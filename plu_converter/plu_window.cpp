@@ -130,10 +130,13 @@ void MainWindowLogic::pomocClick() { port_.showHelp(); }
 // Closing the main window ends the program; the close is never refused.
 void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
 
+// Reading ends at a break in the numbering, as it always has here: the
+// window shows no count of what lies behind it.
 void MainWindowLogic::ConvertPluDatabase()
 {
-    convertPluFile(SourceFileName, TargetFileName,
-                   [this](std::string_view message) { port_.showMessage(message); });
+    convertPluFile(
+        SourceFileName, TargetFileName, [this](std::string_view message) { port_.showMessage(message); }, nullptr,
+        AfterBreak::Stop);
 }
 
 } // namespace plu

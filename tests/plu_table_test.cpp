@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -548,6 +550,50 @@ TEST_P(PluSummary, CountsEveryRecordReadAndNotWritten)
         if (finding.kind == Kind::PluAbove1980 || finding.kind == Kind::PluAfterBreak)
             accounted += finding.count == kNowhere ? 1 : finding.count;
     EXPECT_EQ(accounted, GetParam().skipped);
+}
+
+// A source whose reads fail past its first `readable` bytes, as a
+// damaged disk would behind them.
+class FailsPast final : public ByteSource {
+public:
+    FailsPast(std::string bytes, std::size_t readable)
+        : bytes_(std::move(bytes))
+        , readable_(readable)
+    {
+    }
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (at_ >= readable_)
+            throw std::runtime_error("read past the readable part");
+        const std::size_t n = std::min(size, readable_ - at_);
+        bytes_.copy(buffer, n, at_);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t readable_;
+    std::size_t at_ = 0;
+};
+
+// The window program reads nothing behind a break in the numbering (no
+// report, AfterBreak::Stop): what lies there cannot fail its conversion.
+// regconv reads on to count it, and so meets the failure.
+TEST(PluSummaryAtABreak, WindowReadsNothingBehindItRegconvReadsOn)
+{
+    const std::string bytes = joined({article(1, "A"), article(3, "B"), article(4, "C"), article(5, "D")});
+    StringSink table;
+    FailsPast stopping(bytes, 2 * plu::kRecordSize);
+    const plu::ConversionSummary summary
+        = plu::convertPluTable(stopping, table, {}, nullptr, plu::AfterBreak::Stop);
+    EXPECT_TRUE(summary.stoppedOutOfSequence);
+    EXPECT_EQ(summary.articlesWritten, 2U);
+    EXPECT_EQ(summary.recordsSkipped, 0U);
+
+    FailsPast readingOn(bytes, 2 * plu::kRecordSize);
+    StringSink counted;
+    EXPECT_THROW(plu::convertPluTable(readingOn, counted, {}), std::runtime_error);
 }
 
 // Numbers 1 and 3, then `behind` records behind the break.

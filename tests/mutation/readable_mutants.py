@@ -35,6 +35,9 @@ M = [
 ("RV02","common/report/tab_separated_report.cpp",129,"return index == kNowhere ? out_ : out_.number(index + 1);","return index == kNowhere ? out_ : out_.number(index);"),
 ("RV03","common/report/tab_separated_report.cpp",102,".text(\": \").bytes(field.value, ';');",".text(\": \").bytes(field.value);"),
 ("RV04","common/report/tab_separated_report.cpp",87,"recordNumber(finding.last.record).text(\"\\t\");","recordNumber(finding.record.record).text(\"\\t\");"),
+# the window's conversion stops reading at a break
+("RP01","plu_converter/plu_table.cpp",190,"else if (summary.stoppedOutOfSequence && afterBreak == AfterBreak::ReadOn)","else if (summary.stoppedOutOfSequence)"),
+("RP02","plu_converter/plu_window.cpp",140,"AfterBreak::Stop);","AfterBreak::ReadOn);"),
 # regconv
 ("RC01","regconv/dispatch.cpp",56,"if (options.codePage)","if (false)"),
 ("RC02","regconv/dispatch.cpp",86,"if (options.codePage && !options.report && name != \"sprawdz\")","if (options.codePage && !options.report && name == \"plu\")"),
