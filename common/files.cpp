@@ -567,15 +567,24 @@ std::string temporaryFolder()
     return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+// Makes a file of a name no other has from `name`, a pattern ending in
+// XXXXXX that becomes that name, and removes the name at once: the file
+// lives on, open, and is gone with its descriptor.
+int madeNamelessFile(std::string& name)
+{
+    const int fd = checkedCall(Call::Create, name, name, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+    if (fd < 0)
+        fail(errno, FileOperation::Create, name);
+    ::unlink(name.c_str());
+    return fd;
+}
+
 } // namespace
 
 ScratchFile::ScratchFile()
     : name_(pathIn(temporaryFolder(), "regconv-XXXXXX"))
+    , fd_(madeNamelessFile(name_))
 {
-    fd_ = checkedCall(Call::Create, name_, name_, [&] { return ::mkostemp(name_.data(), O_CLOEXEC); });
-    if (fd_ < 0)
-        fail(errno, FileOperation::Create, name_);
-    ::unlink(name_.c_str()); // open, it lives on; gone with the last descriptor
 }
 
 ScratchFile::~ScratchFile()

@@ -781,7 +781,12 @@ bool isStandardOutput(const std::string& path) { return path == kStandardOutputN
 
 void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(markTemporaryForDeletion, TRUE); }
 
-ScratchFile::ScratchFile()
+namespace {
+
+// Makes a file of a name no other has in the system's folder for temporary
+// files, opened so that the system deletes it when it is closed; `name`
+// becomes its name.
+int madeDeleteOnCloseFile(std::string& name)
 {
     std::wstring folder(MAX_PATH + 1, L'\0');
     const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
@@ -794,17 +799,24 @@ ScratchFile::ScratchFile()
     if (GetTempFileNameW(folder.c_str(), L"rap", 0, path.data()) == 0)
         failWithLastError(FileOperation::Create, narrow(folder));
     path.resize(path.find(L'\0'));
-    name_ = narrow(path);
-    HANDLE handle = rawCall(Call::Create, name_, path, INVALID_HANDLE_VALUE, [&] {
+    name = narrow(path);
+    HANDLE handle = rawCall(Call::Create, name, path, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     });
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         DeleteFileW(path.c_str());
-        fail(static_cast<int>(error), FileOperation::Create, name_);
+        fail(static_cast<int>(error), FileOperation::Create, name);
     }
-    fd_ = storedHandle(handle);
+    return storedHandle(handle);
+}
+
+} // namespace
+
+ScratchFile::ScratchFile()
+    : fd_(madeDeleteOnCloseFile(name_))
+{
 }
 
 ScratchFile::~ScratchFile()

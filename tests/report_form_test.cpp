@@ -109,13 +109,14 @@ TEST(ReportOfManyFindings, ComesBackWholeAndInOrder)
 {
     constexpr int kFindings = 30000; // some 4 MB kept
     std::vector<std::string> names;
+    names.reserve(kFindings);
     for (int i = 0; i < kFindings; ++i)
         names.push_back("Nazwa dluga numer " + std::to_string(i) + std::string(60, '.'));
     const auto feed = [&](report::FindingSink& sink) {
         for (int i = 0; i < kFindings; ++i) {
             const Kind kind = i % 3 == 0 ? Kind::FieldCut : Kind::NameCut;
             sink.add({.kind = kind,
-                      .record = code(static_cast<std::uint64_t>(i + 1), "01", names[i]),
+                      .record = code(static_cast<std::uint64_t>(i) + 1, "01", names[i]),
                       .source = {},
                       .target = {}});
         }
@@ -210,18 +211,20 @@ TEST(CodePageOfAFile, AssumedWhereNothingTellsGivenWhereGiven)
 TEST(RunOfRecords, IsOneLineFromFirstToLast)
 {
     const std::string text = reportOf([](report::FindingSink& sink) {
-        sink.add(
-            {.kind = Kind::PluAfterBreak,
-             .record
-             = {.type = RecordType::Article, .record = 106, .byte = 106 * 34, .number = "108", .name = "ROGAL"},
-             .source = {},
-             .target = {},
-             .count = 1753,
-             .last = {.type = RecordType::Article,
-                      .record = 1858,
-                      .byte = 1858 * 34,
-                      .number = "1860",
-                      .name = "PIWO"}});
+        sink.add({.kind = Kind::PluAfterBreak,
+                  .record = {.type = RecordType::Article,
+                             .record = 106,
+                             .byte = std::uint64_t{106} * 34,
+                             .number = "108",
+                             .name = "ROGAL"},
+                  .source = {},
+                  .target = {},
+                  .count = 1753,
+                  .last = {.type = RecordType::Article,
+                           .record = 1858,
+                           .byte = std::uint64_t{1858} * 34,
+                           .number = "1860",
+                           .name = "PIWO"}});
     });
     EXPECT_NE(text.find("    artykuły od 108 \"ROGAL\" do 1860 \"PIWO\" (rekordy 107–1859, bajty 3604–63172)"),
               std::string::npos)
