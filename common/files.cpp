@@ -71,6 +71,19 @@ ssize_t rawWrite(int fd, const char* data, std::size_t size, const std::string& 
     return ::write(fd, data, size);
 }
 
+// All of `data` to `fd`, a write at a time for as long as each takes only
+// part of it; `file` names the file in the error.
+void writeAll(int fd, const char* data, std::size_t size, const std::string& file)
+{
+    while (size > 0) {
+        const ssize_t count = retriedOnInterrupt([&] { return rawWrite(fd, data, size, file); });
+        if (count < 0)
+            fail(errno, FileOperation::Write, file);
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+}
+
 // close() is never retried: on Linux the descriptor is gone even when close
 // reports EINTR, and a second close could hit a descriptor opened meanwhile.
 // EINTR itself is no failure here, as nothing is left unwritten by then: a
@@ -463,16 +476,7 @@ void SafeOutputFile::closeFolder() noexcept
     folderFd_ = -1;
 }
 
-void SafeOutputFile::write(const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = retriedOnInterrupt([&] { return rawWrite(fd_, data, size, targetPath_); });
-        if (count < 0)
-            fail(errno, FileOperation::Write, targetPath_);
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-}
+void SafeOutputFile::write(const char* data, std::size_t size) { writeAll(fd_, data, size, targetPath_); }
 
 void SafeOutputFile::finishWriting()
 {
@@ -593,16 +597,7 @@ ScratchFile::~ScratchFile()
         ::close(fd_);
 }
 
-void ScratchFile::write(const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t count = retriedOnInterrupt([&] { return rawWrite(fd_, data, size, name_); });
-        if (count < 0)
-            fail(errno, FileOperation::Write, name_);
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-}
+void ScratchFile::write(const char* data, std::size_t size) { writeAll(fd_, data, size, name_); }
 
 void ScratchFile::rewind()
 {

@@ -532,6 +532,20 @@ BOOL WINAPI markTemporaryForDeletion(DWORD)
 // At most this much goes to one ReadFile/WriteFile, whose sizes are 32-bit.
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 
+// All of `data` to `handle`, a write at a time for as long as each takes
+// only part of it; `file` names the file in the error.
+void writeAll(HANDLE handle, const char* data, std::size_t size, const std::string& file)
+{
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
+        DWORD count = 0;
+        if (!rawWrite(handle, data, chunk, count, file))
+            failWithLastError(FileOperation::Write, file);
+        data += count;
+        size -= count;
+    }
+}
+
 } // namespace
 
 InputFile::InputFile(std::string path)
@@ -707,14 +721,7 @@ void SafeOutputFile::discard() noexcept
 
 void SafeOutputFile::write(const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-        DWORD count = 0;
-        if (!rawWrite(handleOf(fd_), data, chunk, count, targetPath_))
-            failWithLastError(FileOperation::Write, targetPath_);
-        data += count;
-        size -= count;
-    }
+    writeAll(handleOf(fd_), data, size, targetPath_);
 }
 
 void SafeOutputFile::finishWriting()
@@ -825,17 +832,7 @@ ScratchFile::~ScratchFile()
         CloseHandle(handleOf(fd_));
 }
 
-void ScratchFile::write(const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-        DWORD count = 0;
-        if (!rawWrite(handleOf(fd_), data, chunk, count, name_))
-            failWithLastError(FileOperation::Write, name_);
-        data += count;
-        size -= count;
-    }
-}
+void ScratchFile::write(const char* data, std::size_t size) { writeAll(handleOf(fd_), data, size, name_); }
 
 void ScratchFile::rewind()
 {

@@ -5,6 +5,8 @@
 #include "report/finding_spool.h"
 #include "report/findings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -94,6 +96,26 @@ private:
     void writeTotals(const report::Counts&, std::size_t) override {}
     void writeOut() override {}
 };
+
+// A source whose names tell its code page, or do not: recognised as CP852
+// (the tables' sources write "Pączek" with 0xA5 for ą), or assumed.
+struct NamesCase {
+    const char* what;
+    std::string source;
+    report::PageChoice choice;
+};
+
+inline void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
+
+// The page `sink` chose for its last file, as `c` says it must: CP852
+// recognised, or Windows-1250 assumed where nothing told the pages apart.
+inline void expectPageOf(const CapturingSink& sink, const NamesCase& c)
+{
+    EXPECT_EQ(sink.choice, c.choice);
+    EXPECT_EQ(sink.page,
+              c.choice == report::PageChoice::Recognised ? report::CodePage::Cp852
+                                                         : report::CodePage::Windows1250);
+}
 
 // A source and what its report must hold: the findings in order, and how
 // often each kind that is only counted comes.

@@ -472,14 +472,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The names the file's code page is told from: the name of every record
 // read, written or not, the middle of a run left out too. "P\xA5czek" is
 // recognised as CP852 (ą); "KAWA" and the other ASCII names tell no page.
-struct NamesCase {
-    const char* what;
-    std::string source;
-    report::PageChoice choice;
-};
-
-void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
-
 class PluNamesSeen : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(PluNamesSeen, EveryRecordReadGivesItsName)
@@ -490,11 +482,7 @@ TEST_P(PluNamesSeen, EveryRecordReadGivesItsName)
     sink.beginFile("PLU.000");
     plu::convertPluTable(in, out, {}, &sink);
     sink.endFile();
-    EXPECT_EQ(sink.choice, GetParam().choice);
-    // Where nothing told the pages apart, Windows-1250 is assumed.
-    EXPECT_EQ(sink.page,
-              GetParam().choice == report::PageChoice::Recognised ? report::CodePage::Cp852
-                                                                  : report::CodePage::Windows1250);
+    expectPageOf(sink, GetParam());
 }
 
 const std::string kCp852Name = "P\xA5"

@@ -862,14 +862,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Every record's name is handed to the report, which tells the file's code
 // page from them: here a name of the codes or of the groups written in
 // CP852 ("Pączek", byte 0xA5).
-struct NamesCase {
-    const char* what;
-    std::string source;
-    report::PageChoice choice;
-};
-
-void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
-
 class SectionNamesSeen : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(SectionNamesSeen, EveryRecordGivesItsName)
@@ -880,10 +872,7 @@ TEST_P(SectionNamesSeen, EveryRecordGivesItsName)
     sink.beginFile("sklep.ctx");
     ctx::convertSections(in, out, &sink);
     sink.endFile();
-    EXPECT_EQ(sink.choice, GetParam().choice);
-    EXPECT_EQ(sink.page,
-              GetParam().choice == report::PageChoice::Recognised ? report::CodePage::Cp852
-                                                                  : report::CodePage::Windows1250);
+    expectPageOf(sink, GetParam());
 }
 
 const std::string kCp852Name = "P\xA5"
