@@ -231,6 +231,21 @@ TEST(RunOfRecords, IsOneLineFromFirstToLast)
         << text;
 }
 
+// A line read as a record that it is not has no number or name of its own:
+// it is named by its line and what it was read as, not as an empty code.
+TEST(LineReadAsARecord, IsNamedByItsLineAndWhatItWasReadAs)
+{
+    const std::string text = reportOf([](report::FindingSink& sink) {
+        sink.add({.kind = Kind::EmptyLineAsRecord, .record = code(3, {}, {}), .source = {}, .target = {}});
+        sink.add({.kind = Kind::SectionLineAsRecord,
+                  .record = {.type = RecordType::Deposit, .line = 9, .number = {}, .name = {}},
+                  .source = "[Grupy]",
+                  .target = {}});
+    });
+    EXPECT_NE(text.find("\n    wiersz 3, jako kod\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    wiersz 9, jako kaucja: \"[Grupy]\"\n"), std::string::npos) << text;
+}
+
 // A source that could not be opened is named with the reason, and nothing
 // else is said of it: no code page, no "nothing lost", no finding to act on.
 TEST(FileThatCouldNotBeRead, IsSaidToBeThatAndCountsNoFinding)

@@ -172,6 +172,12 @@ private:
         out_.text("    ");
         const RecordRef& record = finding.record;
         const bool run = isRun(finding);
+        if (isUnnamedRecord(record)) {
+            writeReadAs(record);
+            writeDetails(finding, kind, ": ");
+            out_.text("\n");
+            return;
+        }
         if (record.type != RecordType::None)
             writeIdentity(record, run);
         if (run && finding.last.type != RecordType::None) {
@@ -186,12 +192,27 @@ private:
         out_.text("\n");
     }
 
+    // A line read as a record that it is not (an empty line, a section
+    // line) has neither number nor name: it is named by its place, and by
+    // what it was read as.
+    static bool isUnnamedRecord(const RecordRef& record)
+    {
+        return record.type != RecordType::None && record.number.empty() && record.name.empty();
+    }
+
+    // "wiersz 6, jako kod".
+    void writeReadAs(const RecordRef& record)
+    {
+        RecordRef place = record;
+        place.type = RecordType::None;
+        writePlace(place, nullptr);
+        out_.text(", jako ").text(namesOf(record.type).one);
+    }
+
     void writeIdentity(const RecordRef& record, bool run)
     {
         const TypeNames names = namesOf(record.type);
         out_.text(run ? names.many : names.one);
-        if (record.number.empty() && record.name.empty())
-            return; // a line read as a record that it is not: it has neither
         out_.text(run ? " od " : " ").bytes(record.number);
         if (!record.name.empty())
             out_.text(" ").quoted(record.name);
