@@ -98,16 +98,20 @@ public:
         if (left_ == 0 && at_ == piece_.size())
             return false;
         EntrySize size = 0;
-        take(sizeof size);
-        std::memcpy(&size, whole_.data(), sizeof size);
-        take(size);
-        entry = whole_;
+        std::memcpy(&size, take(sizeof size).data(), sizeof size);
+        entry = take(size);
         return true;
     }
 
 private:
-    void take(std::size_t bytes)
+    // The next `bytes`: where the piece read holds them all (nearly every
+    // entry), a view into it; else put together in `whole_`.
+    std::string_view take(std::size_t bytes)
     {
+        if (piece_.size() - at_ >= bytes) {
+            at_ += bytes;
+            return std::string_view(piece_).substr(at_ - bytes, bytes);
+        }
         whole_.clear();
         while (whole_.size() < bytes) {
             if (at_ == piece_.size())
@@ -116,6 +120,7 @@ private:
             whole_.append(piece_, at_, n);
             at_ += n;
         }
+        return whole_;
     }
 
     void refill()

@@ -65,7 +65,8 @@ private:
         }
         out_.text("  kodowanie nazw: ").text(displayName(file.page)).text(", ").text(choiceText(file.choice));
         out_.text("\n  rekordy i wiersze liczone od 1, bajty od 0\n");
-        writeFileErrors(file);
+        if (hasFileError(file.counts))
+            writeFileErrors(file);
         writeCounts(file.counts, hasFileError(file.counts));
         for (const KindInfo& kind : kKinds)
             if (mustBeActedOn(kind.kind) && file.counts[index(kind.kind)] > 0)
@@ -95,14 +96,15 @@ private:
     // The reason is the program's own message, in UTF-8, not the source's bytes.
     void writeFileErrors(const FileReport& file)
     {
-        file.findings.replay([&](const Finding& finding) {
-            if (infoOf(finding.kind).weight != Weight::FileError)
-                return;
-            out_.text("  ").text(infoOf(finding.kind).label);
-            if (!finding.source.empty())
-                out_.text(": ").fileName(finding.source);
-            out_.text("\n");
-        });
+        for (const Kind kind : {Kind::FileNotOpened, Kind::ConversionStopped})
+            file.findings.replay(
+                [&](const Finding& finding) {
+                    out_.text("  ").text(infoOf(finding.kind).label);
+                    if (!finding.source.empty())
+                        out_.text(": ").fileName(finding.source);
+                    out_.text("\n");
+                },
+                kind);
     }
 
     // "do poprawienia" and the count of each kind to act on; where nothing
