@@ -4,6 +4,7 @@
 // conversions run on real files in a scratch folder.
 #include "case_names.h"
 #include "commands.h"
+#include "files.h"
 #include "io_error.h"
 #include "memory_streams.h"
 #include "plu_table.h"
@@ -387,6 +388,27 @@ TEST(PluWindowLogicCommands, SequenceMessageComesWhileTheConversionWaits)
     Player<plu::MainWindowLogic> player(logic, port, files);
     player.play({"otwórz bad", "zapisz out"});
     EXPECT_FALSE(port.targetExistedAtMessage);
+    EXPECT_TRUE(readFile(files.path("out")).starts_with(kHeaderStart));
+}
+
+// Reading ends at a break in the numbering, as it always has in this
+// window: a read behind the break, which would fail, is never made, and
+// the table is written.
+TEST(PluWindowLogicCommands, ReadingStopsAtABreakInTheNumbering)
+{
+    ScenarioFiles files(kPluFiles);
+    ScriptedPort port;
+    plu::MainWindowLogic logic(port);
+    Player<plu::MainWindowLogic> player(logic, port, files);
+    int reads = 0;
+    file_faults::setHook([&](file_faults::Call call, const std::string&, const std::string&) {
+        const bool fails = call == file_faults::Call::Read && ++reads > 1;
+        return file_faults::Answer{.error = fails ? accessDeniedErrorNumber() : 0};
+    });
+    player.play({"otwórz bad", "zapisz out"});
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(port.boxes, (std::vector<std::string>{std::string(plu::kSequenceMessage)}));
     EXPECT_TRUE(readFile(files.path("out")).starts_with(kHeaderStart));
 }
 
