@@ -3,6 +3,7 @@
 // values two records or more hold in the table, found after it.
 #pragma once
 
+#include "plu_article_ref.h"
 #include "plu_columns.h"
 #include "plu_layout.h"
 #include "plu_left_out.h"
@@ -14,18 +15,6 @@
 #include <string_view>
 
 namespace plu {
-
-// An article as the report names it: its place in the file, and its number
-// and name as the table holds them (or would hold them).
-inline report::RecordRef articleRef(std::uint64_t index, std::string_view number, std::string_view name)
-{
-    return {.type = report::RecordType::Article,
-            .record = index,
-            .byte = index * kRecordSize,
-            .line = report::kNowhere,
-            .number = number,
-            .name = name};
-}
 
 // The report's part of one conversion, and what the collision checks need
 // kept until the end.

@@ -1,7 +1,7 @@
 #include "plu_left_out.h"
 
+#include "plu_article_ref.h"
 #include "plu_columns.h"
-#include "plu_findings.h"
 
 #include <algorithm>
 #include <cstddef>
