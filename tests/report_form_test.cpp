@@ -206,6 +206,27 @@ TEST(CodePageOfAFile, AssumedWhereNothingTellsGivenWhereGiven)
     EXPECT_NE(tsv.find("\tBu\xE2\x94\x82ka \"kajzerka\"\t"), std::string::npos) << tsv;
 }
 
+// Each file's page is its own: names seen in one file tell nothing of the
+// next one's.
+TEST(CodePageOfAFile, IsRecognisedFromThatFileAlone)
+{
+    StringSink out;
+    const auto sink = report::textReport(out);
+    sink->beginFile("cp852.ctx");
+    for (int i = 0; i < 5; ++i)
+        sink->nameSeen("P\xA5\x63zek");
+    sink->endFile();
+    sink->beginFile("ascii.ctx");
+    sink->nameSeen("KAWA");
+    sink->endFile();
+    sink->finish();
+    const std::string& text = out.text();
+    EXPECT_NE(text.find("Plik: cp852.ctx\n  kodowanie nazw: CP852 (DOS Latin 2), rozpoznane"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Plik: ascii.ctx\n  kodowanie nazw: Windows-1250 (Windows), przyjęte"), std::string::npos)
+        << text;
+}
+
 // A run of records is one line: from its first record to its last, with
 // the records counted from 1 and the bytes from 0, and how many.
 TEST(RunOfRecords, IsOneLineFromFirstToLast)
