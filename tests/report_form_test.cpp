@@ -267,6 +267,32 @@ TEST(LineReadAsARecord, IsNamedByItsLineAndWhatItWasReadAs)
     EXPECT_NE(text.find("\n    wiersz 9, jako kaucja: \"[Grupy]\"\n"), std::string::npos) << text;
 }
 
+// Fields are named as the format names them, with their columns from 1 (one
+// column alone as itself); in the tab-separated form a `;` inside a value
+// is escaped, as `;` parts the fields of one finding.
+TEST(FieldsOfAFinding, AreNamedWithTheirColumns)
+{
+    const report::FieldValue fields[]
+        = {{.name = "łącze kaucji, pole 9", .column = 83, .width = 3, .value = "01;"},
+           {.name = "pole 13", .column = 101, .width = 1, .value = "1"}};
+    const auto feed = [&](report::FindingSink& sink) {
+        sink.add({.kind = Kind::DroppedFieldData,
+                  .record = code(7, "0005901234123457", "Woda"),
+                  .source = {},
+                  .target = {},
+                  .count = report::kNowhere,
+                  .others = {},
+                  .fields = fields});
+    };
+    const std::string text = reportOf(feed);
+    EXPECT_NE(text.find(": łącze kaucji, pole 9 (kol. 83–85) \"01;\"; pole 13 (kol. 101) \"1\"\n"),
+              std::string::npos)
+        << text;
+    const std::string tsv = reportOf(feed, Form::TabSeparated);
+    EXPECT_NE(tsv.find("\tłącze kaucji, pole 9 kol. 83-85: 01\\x3B; pole 13 kol. 101: 1\t"), std::string::npos)
+        << tsv;
+}
+
 // A source that could not be opened is named with the reason, and nothing
 // else is said of it: no code page, no "nothing lost", no finding to act on.
 TEST(FileThatCouldNotBeRead, IsSaidToBeThatAndCountsNoFinding)
@@ -292,6 +318,18 @@ TEST(FileThatCouldNotBeRead, IsSaidToBeThatAndCountsNoFinding)
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Nic nie zostało utracone"), std::string::npos) << text;
+}
+
+// In the tab-separated form too: the reason, and no code page line, as
+// nothing of the file was read.
+TEST(FileThatCouldNotBeRead, HasNoCodePageLineInTheTabSeparatedForm)
+{
+    const std::string tsv = reportOf(
+        [](report::FindingSink& sink) { sink.fileFailed(Kind::FileNotOpened, "Błąd otwierania pliku"); },
+        Form::TabSeparated);
+    EXPECT_EQ(tsv.find("\nkodowanie\t"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("\nznalezisko\tf\tplik_nieotwarty\tblad_pliku\t"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("\tBłąd otwierania pliku\t"), std::string::npos) << tsv;
 }
 
 } // namespace

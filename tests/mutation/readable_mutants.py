@@ -24,6 +24,8 @@ M = [
 ("RT03","common/report/text_report.cpp",183,"out_.text(\"–\").number(last->record + 1);","out_.text(\"–\").number(last->record);"),
 ("RT04","common/report/text_report.cpp",98,"if (!cutShort)","if (cutShort)"),
 ("RT05","common/report/text_report.cpp",161,"out_.text(run ? names.many : names.one);","out_.text(names.one);"),
+# Equivalent: no record a conversion names has an empty number and a name (a section record's number is
+# the line's first columns, empty only for an empty line, whose name is empty too; a PLU number is always written).
 ("RT06","common/report/text_report.cpp",175,"return record.type != RecordType::None && record.number.empty() && record.name.empty();","return record.type != RecordType::None && record.number.empty();"),
 ("RT07","common/report/text_report.cpp",222,"out_.text(any ? \" \" : separator).text(\"-> \").quoted(finding.target);","out_.text(separator).text(\"-> \").quoted(finding.target);"),
 ("RT08","common/report/text_report.cpp",230,"if (field.width > 1)","if (field.width > 0)"),
