@@ -571,6 +571,10 @@ TEST_F(RegconvReport, CodePageOptionShowsTheNamesInThePageGiven)
     EXPECT_NE(report.find("  kodowanie nazw: CP852 (DOS Latin 2), podane opcją --kodowanie\n"), std::string::npos)
         << report;
     EXPECT_NE(report.find("\"RABAT 5 Zú\""), std::string::npos) << report; // 0xA3 is ú in CP852
+
+    const Outcome tsv = regconv({"--tsv", "--kodowanie=bajty", "sprawdz", "plu", "PLU.000"}, folder);
+    EXPECT_NE(tsv.out.find("\nkodowanie\tPLU.000\tbajty\tpodane\t"), std::string::npos) << tsv.out;
+    EXPECT_NE(tsv.out.find("\tRABAT 5 Z\\xA3\t"), std::string::npos) << tsv.out;
 }
 
 // With --raport a conversion writes the same report into a file, and the
