@@ -320,6 +320,37 @@ TEST(FileThatCouldNotBeRead, IsSaidToBeThatAndCountsNoFinding)
     EXPECT_EQ(text.find("Nic nie zostało utracone"), std::string::npos) << text;
 }
 
+// A file that a failure left open, with no reason told, is said to be cut
+// short when the report ends.
+TEST(FileThatCouldNotBeRead, LeftOpenIsSaidToBeCutShort)
+{
+    StringSink out;
+    const auto sink = report::textReport(out);
+    sink->beginFile("ucięty.ctx");
+    sink->add(cut(2, "Napoje gazowane i soki"));
+    sink->finish();
+    EXPECT_NE(out.text().find("\n  konwersja przerwana błędem pliku\n  do poprawienia w przeczytanej części: 1\n"),
+              std::string::npos)
+        << out.text();
+}
+
+// Lines that belong to no record are placed by their lines alone, the
+// finding after a colon.
+TEST(LinesOfNoRecord, ArePlacedByTheirLines)
+{
+    const std::string text = reportOf([](report::FindingSink& sink) {
+        sink.add({.kind = Kind::SkippedLines,
+                  .record = {.line = 3, .number = {}, .name = {}},
+                  .source = "[Koszyk]",
+                  .target = {},
+                  .count = 7,
+                  .others = {},
+                  .fields = {},
+                  .last = {.line = 9, .number = {}, .name = {}}});
+    });
+    EXPECT_NE(text.find("\n    wiersze 3–9: wierszy: 7; \"[Koszyk]\"\n"), std::string::npos) << text;
+}
+
 // In the tab-separated form too: the reason, and no code page line, as
 // nothing of the file was read.
 TEST(FileThatCouldNotBeRead, HasNoCodePageLineInTheTabSeparatedForm)
