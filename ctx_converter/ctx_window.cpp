@@ -13,7 +13,13 @@ using Command = window::MenuCommand<MainWindowLogic>;
 constexpr Command kMenu[] = {
     {"MenuItem5", "otwórz", 'o', &MainWindowLogic::OpenDialog1SelectionChange},
     {"MenuItem4", "koniec", 'k', &MainWindowLogic::MenuItem4Click},
+    {"raport", "raport", 'r', &MainWindowLogic::raportClick},
 };
+
+void checkSectionFile(ByteSource& source, ByteSink& target, report::FindingSink& findings)
+{
+    convertSections(source, target, &findings);
+}
 
 // The folder the dialog starts in when it exists (a network drive in the
 // shops the program was made for); elsewhere the system picks one.
@@ -28,6 +34,7 @@ MainWindowLogic::MainWindowLogic(window::Port& port)
                   .initialFolder = kSourceFolder,
                   .defaultExtension = "",
                   .confirmOverwrite = false}
+    , report(port, checkSectionFile)
     , port_(port)
 {
     FormCreate();
@@ -59,6 +66,7 @@ void MainWindowLogic::convert(const std::string& path)
 {
     OpenDialog1.fileName = path;
     SourceFileName = path;
+    report.setSource(SourceFileName);
     // A failed conversion leaves the focus on the file it was converting.
     window::showNews(port_, window::Label::Label1, "Przetwarzanie pliku: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
@@ -72,14 +80,17 @@ void MainWindowLogic::MenuItem4Click()
     port_.closeMainWindowLater();
 }
 
+void MainWindowLogic::raportClick() { report.show(); }
+
 // Closing the main window ends the program; the close is never refused.
 void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
 
 void MainWindowLogic::ConvertSectionFile()
 {
     std::string target = targetNameFor(SourceFileName);
-    convertSectionFile(SourceFileName, target);
+    convertSectionFile(SourceFileName, target, &report.countingReport());
     TargetFileName = std::move(target);
+    report.conversionEnded();
 }
 
 } // namespace ctx

@@ -1,10 +1,11 @@
 // What the section file converter's window does, free of any toolkit: the
 // two file names, the menu commands "otwórz" (pick a source and convert it at
-// once) and "koniec", the labels they set, and the design both front ends
+// once), "koniec" and "raport", the labels they set, and the design both front ends
 // build the window from.
 #pragma once
 
 #include "commands.h"
+#include "report_command.h"
 #include "window_port.h"
 
 #include <span>
@@ -33,6 +34,10 @@ public:
 
     window::FileDialog OpenDialog1;
 
+    // "raport": the source last converted, and what its conversion could
+    // not carry over.
+    window::ReportCommand report;
+
     // The menu bar, in order. A front end runs a command with choose().
     static std::span<const window::MenuCommand<MainWindowLogic>> menu();
     void choose(const window::MenuCommand<MainWindowLogic>& command);
@@ -40,6 +45,7 @@ public:
     // Handler of the menu command "otwórz": picks the source and converts it.
     void OpenDialog1SelectionChange();
     void MenuItem4Click();
+    void raportClick();
     void FormCreate();
     // A file given at start or dropped on the main window is converted at
     // once, exactly as "otwórz" with that file; what cannot be taken is told

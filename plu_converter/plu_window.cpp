@@ -35,7 +35,13 @@ constexpr Command kMenu[] = {
     {"zapisz", "zapisz", 'z', &MainWindowLogic::zapiszClick},
     {"koniec", "koniec", 'k', &MainWindowLogic::koniecClick},
     {"pomoc", "pomoc", 'p', &MainWindowLogic::pomocClick},
+    {"raport", "raport", 'r', &MainWindowLogic::raportClick},
 };
+
+void checkPluDatabase(ByteSource& source, ByteSink& target, report::FindingSink& findings)
+{
+    convertPluTable(source, target, {}, &findings);
+}
 
 constexpr const char* kFilter = "pliki PLU ORVA-R4|*.000|wszystkie pliki|*.*";
 constexpr const char* kPresetName = "PLU.000";
@@ -58,6 +64,7 @@ MainWindowLogic::MainWindowLogic(Port& port)
                   .initialFolder = "",
                   .defaultExtension = "000",
                   .confirmOverwrite = true}
+    , report(port, checkPluDatabase)
     , port_(port)
 {
     FormCreate();
@@ -81,6 +88,7 @@ void MainWindowLogic::chooseSource(const std::string& path)
 {
     OpenDialog1.fileName = path;
     SourceFileName = path;
+    report.setSource(SourceFileName);
     window::showNews(port_, window::Label::Label1, "Plik do konwersji: " + SourceFileName);
     port_.setLabel(window::Label::Label2, "");
 }
@@ -93,6 +101,7 @@ void MainWindowLogic::otworzClick()
     }
     port_.showMessage("Nie wybrano pliku");
     SourceFileName.clear();
+    report.setSource(SourceFileName);
     window::showNews(port_, window::Label::Label1, "Nie wybrano pliku źródłowego. ");
 }
 
@@ -127,16 +136,20 @@ void MainWindowLogic::koniecClick()
 
 void MainWindowLogic::pomocClick() { port_.showHelp(); }
 
+void MainWindowLogic::raportClick() { report.show(); }
+
 // Closing the main window ends the program; the close is never refused.
 void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dziękuję"); }
 
-// Reading ends at a break in the numbering, as it always has here: the
-// window shows no count of what lies behind it.
+// The same pass counts what the table does not carry over, for "raport".
+// It reads on behind a break in the numbering, writing nothing more, so
+// that the count holds the records left out there as the report does.
 void MainWindowLogic::ConvertPluDatabase()
 {
     convertPluFile(
-        SourceFileName, TargetFileName, [this](std::string_view message) { port_.showMessage(message); }, nullptr,
-        AfterBreak::Stop);
+        SourceFileName, TargetFileName, [this](std::string_view message) { port_.showMessage(message); },
+        &report.countingReport());
+    report.conversionEnded();
 }
 
 } // namespace plu

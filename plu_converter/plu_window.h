@@ -1,11 +1,12 @@
 // What the PLU converter's windows do, free of any toolkit: the two file
-// names, the menu commands "otwórz", "zapisz", "koniec", "pomoc", the labels
+// names, the menu commands "otwórz", "zapisz", "koniec", "pomoc", "raport", the labels
 // and messages they set, and the design both front ends build the windows
 // from. The Qt and the Win32 windows implement plu::Port and call the
 // handlers below; nothing here knows which one is on screen.
 #pragma once
 
 #include "commands.h"
+#include "report_command.h"
 #include "window_port.h"
 
 #include <array>
@@ -74,6 +75,10 @@ public:
     window::FileDialog OpenDialog1;
     window::FileDialog SaveDialog2;
 
+    // "raport": the source chosen with "otwórz", and what its last
+    // conversion could not carry over.
+    window::ReportCommand report;
+
     // The menu bar, in order. A front end runs a command with choose().
     static std::span<const window::MenuCommand<MainWindowLogic>> menu();
     void choose(const window::MenuCommand<MainWindowLogic>& command);
@@ -82,6 +87,7 @@ public:
     void zapiszClick();
     void koniecClick();
     void pomocClick();
+    void raportClick();
     void FormCreate();
     // A file given at start or dropped on the main window becomes the source,
     // exactly as if "otwórz" had returned it; what cannot be taken is told

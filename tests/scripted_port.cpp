@@ -45,3 +45,16 @@ void ScriptedPort::focusLabel(window::Label label)
         << "the focus went to " << (first ? "Label1" : "Label2") << " while it was empty";
     focused = label;
 }
+
+void ScriptedPort::setCommand(std::string_view name, std::string_view caption, bool enabled)
+{
+    commands[std::string(name)] = enabled ? std::string(caption) : "[" + std::string(caption) + "]";
+}
+
+void ScriptedPort::showReport(std::string_view caption, std::string_view text)
+{
+    reportCaption = caption;
+    reportText = text;
+    reportOpen = true;
+    ++reportsShown;
+}

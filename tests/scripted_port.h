@@ -7,6 +7,7 @@
 #include "plu_window.h" // plu::Port, which is also a window::Port
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     void closeMainWindowLater() override { closeRequested = true; }
     void endProgram() override { ended = true; }
     void showHelp() override { ++helpShown; }
+    void setCommand(std::string_view name, std::string_view caption, bool enabled) override;
+    void showReport(std::string_view caption, std::string_view text) override;
+    void closeReport() override { reportOpen = false; }
 
     std::vector<window::FileDialog> dialogs; // as each one opened
     std::vector<std::string> boxes;          // message texts; an error box is "błąd: " + its text
@@ -44,6 +48,13 @@ public:
     bool closeRequested = false;
     bool ended = false;
     int helpShown = 0;
+    // The menu commands' captions as last set, "" before; greyed ones in
+    // brackets: "[raport]".
+    std::map<std::string, std::string, std::less<>> commands;
+    std::string reportCaption;
+    std::string reportText;
+    bool reportOpen = false;
+    int reportsShown = 0;
 
 private:
     std::deque<std::optional<std::string>> fileAnswers_;

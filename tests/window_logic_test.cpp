@@ -325,8 +325,8 @@ TEST(PluWindowLogicCommands, MenuCommandsInOrder)
         captions.emplace_back(command.caption);
         names.emplace_back(command.name);
     }
-    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "zapisz", "koniec", "pomoc"}));
-    EXPECT_EQ(names, (std::vector<std::string>{"otworz", "zapisz", "koniec", "pomoc"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "zapisz", "koniec", "pomoc", "raport"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"otworz", "zapisz", "koniec", "pomoc", "raport"}));
 }
 
 TEST(PluWindowLogicCommands, DialogSettings)
@@ -391,15 +391,17 @@ TEST(PluWindowLogicCommands, SequenceMessageComesWhileTheConversionWaits)
     EXPECT_TRUE(readFile(files.path("out")).starts_with(kHeaderStart));
 }
 
-// Reading ends at a break in the numbering, as it always has in this
-// window: a read behind the break, which would fail, is never made, and
-// the table is written.
-TEST(PluWindowLogicCommands, ReadingStopsAtABreakInTheNumbering)
+// The conversion reads on behind a break in the numbering, writing nothing
+// more, to count the records left out there for "raport": a read that
+// fails behind the break fails the conversion, after the sequence message,
+// and the old table stays.
+TEST(PluWindowLogicCommands, AReadBehindABreakIsMadeAndItsFailureKeepsTheOldTable)
 {
     ScenarioFiles files(kPluFiles);
     ScriptedPort port;
     plu::MainWindowLogic logic(port);
     Player<plu::MainWindowLogic> player(logic, port, files);
+    writeFile(files.path("out"), "poprzednia tabela");
     int reads = 0;
     file_faults::setHook([&](file_faults::Call call, const std::string&, const std::string&) {
         const bool fails = call == file_faults::Call::Read && ++reads > 1;
@@ -407,9 +409,11 @@ TEST(PluWindowLogicCommands, ReadingStopsAtABreakInTheNumbering)
     });
     player.play({"otwórz bad", "zapisz out"});
     file_faults::setHook(nullptr);
-    EXPECT_EQ(reads, 1);
-    EXPECT_EQ(port.boxes, (std::vector<std::string>{std::string(plu::kSequenceMessage)}));
-    EXPECT_TRUE(readFile(files.path("out")).starts_with(kHeaderStart));
+    EXPECT_EQ(reads, 2);
+    ASSERT_EQ(port.boxes.size(), 2u);
+    EXPECT_EQ(port.boxes[0], plu::kSequenceMessage);
+    EXPECT_TRUE(port.boxes[1].starts_with("błąd: ")) << port.boxes[1];
+    EXPECT_EQ(readFile(files.path("out")), "poprzednia tabela");
 }
 
 TEST(PluWindowLogicCommands, ZapiszEmptiesLabel2BeforeConvertingAndFillsItAfter)
@@ -531,8 +535,8 @@ TEST(CtxWindowLogicCommands, MenuAndDialogSettings)
         captions.emplace_back(command.caption);
         names.emplace_back(command.name);
     }
-    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "koniec"}));
-    EXPECT_EQ(names, (std::vector<std::string>{"MenuItem5", "MenuItem4"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"otwórz", "koniec", "raport"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"MenuItem5", "MenuItem4", "raport"}));
 
     ScenarioFiles files(kCtxFiles);
     ScriptedPort port;

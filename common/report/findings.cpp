@@ -18,7 +18,13 @@ std::uint64_t toActIn(const Counts& counts)
 }
 
 FindingSink::FindingSink(std::optional<CodePage> page)
+    : FindingSink(page, Keeping::Findings)
+{
+}
+
+FindingSink::FindingSink(std::optional<CodePage> page, Keeping keeping)
     : page_(page)
+    , keeping_(keeping)
     , findings_(std::make_unique<FindingSpool>())
 {
 }
@@ -39,7 +45,8 @@ void FindingSink::beginFile(std::string_view name)
 void FindingSink::add(const Finding& finding)
 {
     ++fileCounts_[static_cast<std::size_t>(finding.kind)];
-    findings_->add(finding);
+    if (keeping_ == Keeping::Findings)
+        findings_->add(finding);
 }
 
 void FindingSink::fileFailed(Kind kind, std::string_view reason)

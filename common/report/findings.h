@@ -261,6 +261,11 @@ public:
     std::uint64_t toActOn() const;
 
 protected:
+    // A sink that only counts keeps no finding: its writeFile() is given
+    // none.
+    enum class Keeping { Findings, CountsOnly };
+    FindingSink(std::optional<CodePage> page, Keeping keeping);
+
     virtual void writeFile(const FileReport& file) = 0;
     // The counts of all `files`.
     virtual void writeTotals(const Counts& counts, std::size_t files) = 0;
@@ -270,6 +275,7 @@ private:
     void closeFile();
 
     std::optional<CodePage> page_;
+    Keeping keeping_ = Keeping::Findings;
     std::string fileName_;
     bool fileOpen_ = false;
     bool fileFailed_ = false;

@@ -1,6 +1,7 @@
 // What the window logic of both programs needs from a screen, and nothing
 // more: a file dialog, the message box, the error box, the two status labels
-// and the keyboard focus on them, and a way to close the main window. The Qt
+// and the keyboard focus on them, a menu command's caption and whether it
+// can be chosen, the report window, and a way to close the main window. The Qt
 // windows on Linux and the Win32 windows on Windows each implement it
 // thinly; the menu commands themselves are written once, against this port,
 // and tested once.
@@ -50,6 +51,16 @@ struct MainWindowDesign {
     std::string_view label2Description = "Plik docelowy";
 };
 
+// The report window: its caption starts with `captionPrefix`, and a
+// read-only text box with scroll bars fills the client area below its menu.
+struct ReportWindowDesign {
+    std::string_view captionPrefix;
+    std::string_view textName; // what a screen reader calls the text box
+    Point position;
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
+
 class Port {
 public:
     // Shows the dialog modally: the full path the user confirmed (UTF-8), or
@@ -70,6 +81,17 @@ public:
     // is active again after a dialog or box, where it may say nothing of a
     // label that merely changed; Tab and Shift+Tab go back to either label.
     virtual void focusLabel(Label label) = 0;
+    // Sets the caption of the main menu's command `name` (its name in the
+    // logic's menu table; the front end adds the mnemonic marker) and
+    // whether it can be chosen: greyed when not.
+    virtual void setCommand(std::string_view name, std::string_view caption, bool enabled) = 0;
+    // Shows the report window, which is not modal, with this caption and
+    // text (lines end in LF): opens it, or where it is open, puts the new
+    // caption and text in and brings it to the front. The text box has the
+    // keyboard focus, at the first line.
+    virtual void showReport(std::string_view caption, std::string_view text) = 0;
+    // Closes the report window where it is open.
+    virtual void closeReport() = 0;
     // Asks the main window to close the way its close box does, once the
     // current command has returned.
     virtual void closeMainWindowLater() = 0;
