@@ -14,6 +14,9 @@
 #   the report on the shop's section file, and of the check's grouped report
 #   on a shop's file of 100,000 codes;
 # - the check with names decoded beside the same with --kodowanie=bajty;
+# - the window programs' conversion with the count its "raport" command
+#   shows, beside the same conversion without it, on the shop files; and the
+#   report window's text for the 200 MB section file (time, peak memory);
 # - window start-up until the main window is mapped, beside a bare Qt window;
 # - Google Benchmark micro-benchmarks of the inner loops.
 #
@@ -139,6 +142,34 @@ measure_check() {
         time_check section-shop-100000 10 ctx "$section_large_shop"
     fi
     time_check plu-1980 50 plu "$plu_small"
+}
+
+# The window programs' menu commands without a screen (bench/window_report):
+# the conversion as the window runs it, counting what "raport (N)" shows,
+# beside the same conversion without the count, alternating in one hyperfine
+# run. Appends "label plain counted" (medians) to $results/window.
+time_window_count() { # LABEL RUNS KIND SOURCE TARGET
+    local label=$1 runs=$2 tool=$build/bench/window_report
+    hyperfine --shell=none --style basic --warmup 1 --runs "$runs" --export-csv "$results/window-$label.csv" \
+        --command-name plain "$tool plain $3 '$4' '$5'" --command-name counted "$tool counted $3 '$4' '$5'" \
+        >"$results/window-$label.log"
+    awk -F, -v label="$label" 'NR > 1 { median[$1] = $4 } END { print label, median["plain"], median["counted"] }' \
+        "$results/window-$label.csv" >>"$results/window"
+}
+
+measure_window_report() {
+    : >"$results/window"
+    if has_ctx; then
+        time_window_count section-shop 50 ctx "$section_shop" -
+    fi
+    time_window_count plu-1980 50 plu "$plu_small" "$data/plu-1980.txt"
+    # The ctx window converts first, then "raport" reads the source again;
+    # the tool times that read alone, and the peak is the whole process's.
+    if has_ctx; then
+        /usr/bin/time -v "$build/bench/window_report" text ctx "$section_200" >"$results/window-text.log" 2>&1
+        awk -F': ' '/^raport: / { seconds = $2 + 0 } /Maximum resident set size/ { kb = $2 }
+            END { print seconds, kb }' "$results/window-text.log" >"$results/window-text"
+    fi
 }
 
 # Maximum resident set of one command, in KiB.
@@ -305,6 +336,17 @@ print_tables() {
     echo "|---|---:|---:|---:|"
     awk '{ printf "| %s | %.1f ms | %.1f ms | %.2f |\n", $1, $2 * 1e3, $3 * 1e3, $2 / $3 }' "$results/check"
     echo
+    echo "The window programs' conversion with the count \"raport (N)\" shows, beside the same without it (medians;"
+    echo "bench/window_report runs the menu commands against a port that shows nothing):"
+    echo
+    echo "| input | without the count | with it | ratio |"
+    echo "|---|---:|---:|---:|"
+    awk '{ printf "| %s | %.1f ms | %.1f ms | %.2f |\n", $1, $2 * 1e3, $3 * 1e3, $3 / $2 }' "$results/window"
+    if [ -s "$results/window-text" ]; then
+        awk '{ printf "\nThe report window\x27s text for the 200 MB section file: %.2f s; the process (conversion, then the\nreport) at its peak %.1f MB (target: the window program under 64 MB in all).\n", $1, $2 / 1024 }' \
+            "$results/window-text"
+    fi
+    echo
     echo "Window start-up until the main window is mapped (Xvfb, medians of 20 alternating runs; processor"
     echo "time = user + system time the program had used by then, steadier than wall time on a busy machine):"
     echo
@@ -347,6 +389,8 @@ measure_report
 echo "Timing the check, decoded and as bytes"
 measure_check
 measure_memory
+echo "Timing the window programs' count and report"
+measure_window_report
 echo "Timing window start-up"
 measure_startup
 print_tables | tee "$results/figures.md"
