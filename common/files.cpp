@@ -615,3 +615,17 @@ void ScratchFile::read(char* buffer, std::size_t size)
         size -= static_cast<std::size_t>(count);
     }
 }
+
+void ScratchFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const
+{
+    while (size > 0) {
+        const ssize_t count = checkedCall(Call::Read, name_, {}, [&] {
+            return ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+        });
+        if (count <= 0)
+            fail(count == 0 ? EIO : errno, FileOperation::Read, name_);
+        buffer += count;
+        offset += static_cast<std::uint64_t>(count);
+        size -= static_cast<std::size_t>(count);
+    }
+}

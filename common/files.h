@@ -9,6 +9,7 @@
 #include "streams.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -84,10 +85,11 @@ private:
 };
 
 // A file that holds, for a while, what would not fit in memory (a report's
-// findings until a source's end), in the system's folder for temporary
-// files. No name of it outlives the process: on POSIX it is removed as soon
-// as it is made, on Windows the system deletes it when it is closed. It is
-// written, then read from its start, as often as wanted.
+// findings until a source's end, the records and hashes of its collision
+// checks), in the system's folder for temporary files. No name of it
+// outlives the process: on POSIX it is removed as soon as it is made, on
+// Windows the system deletes it when it is closed. It is written, then read
+// from its start, as often as wanted, or read anywhere with readAt().
 class ScratchFile {
 public:
     ScratchFile();
@@ -100,6 +102,9 @@ public:
     void rewind();
     // The next `size` bytes of what was written; fewer left is a failure.
     void read(char* buffer, std::size_t size);
+    // The `size` bytes written from byte `offset` on; fewer there is a
+    // failure. Where read() and write() go on is left as it was.
+    void readAt(std::uint64_t offset, char* buffer, std::size_t size) const;
 
 private:
     std::string name_; // as messages name it: the folder and the file

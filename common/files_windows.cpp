@@ -854,3 +854,30 @@ void ScratchFile::read(char* buffer, std::size_t size)
         size -= count;
     }
 }
+
+// ReadFile at an offset moves the file pointer of a handle opened for plain
+// (not overlapped) use, so the pointer is put back where read() and write()
+// left it.
+void ScratchFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const
+{
+    LARGE_INTEGER kept{};
+    if (!SetFilePointerEx(handleOf(fd_), {}, &kept, FILE_CURRENT))
+        failWithLastError(FileOperation::Read, name_);
+    while (size > 0) {
+        const DWORD wanted = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD count = 0;
+        if (!rawCall(Call::Read, name_, {}, FALSE,
+                     [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, &at); }))
+            failWithLastError(FileOperation::Read, name_);
+        if (count == 0)
+            fail(ERROR_HANDLE_EOF, FileOperation::Read, name_);
+        buffer += count;
+        offset += count;
+        size -= count;
+    }
+    if (!SetFilePointerEx(handleOf(fd_), kept, nullptr, FILE_BEGIN))
+        failWithLastError(FileOperation::Read, name_);
+}

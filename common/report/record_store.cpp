@@ -1,6 +1,8 @@
 // How the record store packs a record into its arena and reads it back.
 #include "report/record_store.h"
 
+#include "files.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -39,6 +41,10 @@ constexpr std::size_t kLongestNumber = 10; // a 64-bit number in seven-bit bytes
 // which no number or name the conversions store comes near.
 constexpr unsigned kPacked = 0x80;
 constexpr std::size_t kLongestStoredText = kPacked - 1;
+
+// The most bytes a stored record takes: its first byte, three places and
+// three texts.
+constexpr std::size_t kLongestRecord = 1 + 3 * kLongestNumber + 3 * (1 + kLongestStoredText);
 
 // Bytes that the value of `digits` decimal digits takes.
 constexpr std::array<unsigned char, RecordStore::kLongestPacked + 1> kPackedBytes
@@ -181,23 +187,52 @@ constexpr unsigned kHasExtra = 0x80;
 
 } // namespace
 
+RecordStore::RecordStore(std::uint64_t recordSize, std::size_t heldAtMost)
+    : recordSize_(recordSize)
+    , heldAtMost_(heldAtMost)
+{
+}
+
+RecordStore::~RecordStore() = default;
+
+// Past heldAtMost_ the block just filled goes to the scratch file and the
+// next one takes its memory, keeping its size.
 void RecordStore::newBlock()
 {
     if (blocks_.size() == std::size_t{1} << (32 - kBlockBits))
         throw std::length_error("za dużo rekordów do sprawdzenia kolizji");
-    blockSize_ = blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
-    blocks_.emplace_back(new char[blockSize_]); // left uninitialised: written before it is read
+    std::unique_ptr<char[]> memory;
+    if (held_ >= heldAtMost_ && !blocks_.empty())
+        memory = spill(blocks_.back());
+    if (!memory) {
+        blockSize_ = blocks_.empty() ? kFirstBlock : std::min(2 * blockSize_, kLargestBlock);
+        memory.reset(new char[blockSize_]); // left uninitialised: written before it is read
+        held_ += blockSize_;
+    }
+    blocks_.push_back({.memory = std::move(memory)});
     usedInBlock_ = 0;
+}
+
+// Writes the records of the last block to the scratch file; its memory is
+// handed back.
+std::unique_ptr<char[]> RecordStore::spill(Block& block)
+{
+    if (!file_)
+        file_ = std::make_unique<ScratchFile>();
+    file_->write(block.memory.get(), usedInBlock_);
+    block.offset = inFile_;
+    block.used = usedInBlock_;
+    inFile_ += usedInBlock_;
+    return std::move(block.memory);
 }
 
 RecordStore::Id RecordStore::add(const RecordRef& record, std::string_view extra)
 {
-    constexpr std::size_t kMost = 1 + 3 * kLongestNumber + 3 * (1 + kLongestStoredText);
-    static_assert(kMost <= kFirstBlock);
-    if (usedInBlock_ + kMost > blockSize_)
+    static_assert(kLongestRecord <= kFirstBlock);
+    if (usedInBlock_ + kLongestRecord > blockSize_)
         newBlock();
     const auto id = static_cast<Id>((blocks_.size() - 1) << kBlockBits | usedInBlock_);
-    char* const start = blocks_.back().get() + usedInBlock_;
+    char* const start = blocks_.back().memory.get() + usedInBlock_;
     char* to = start + 1;
     unsigned head = static_cast<unsigned>(record.type) & kTypeBits;
     if (record.record != kNowhere) {
@@ -226,10 +261,26 @@ RecordStore::Id RecordStore::add(const RecordRef& record, std::string_view extra
     return id;
 }
 
+// A record in the scratch file is read as the most bytes it may take, up
+// to its block's end, and what it took of them is kept in `into`.
 void RecordStore::read(Id id, Readback& into) const
 {
+    const Block& block = blocks_[id >> kBlockBits];
+    const std::size_t at = id & (kLargestBlock - 1);
+    if (block.memory) {
+        decode(block.memory.get() + at, into);
+        return;
+    }
+    std::array<char, kLongestRecord> piece{};
+    file_->readAt(block.offset + at, piece.data(), std::min(kLongestRecord, block.used - at));
+    const char* const end = decode(piece.data(), into);
+    into.stored_.assign(piece.data(), static_cast<std::size_t>(end - piece.data()));
+    decode(into.stored_.data(), into);
+}
+
+const char* RecordStore::decode(const char* from, Readback& into) const
+{
     RecordRef& record = into.record_;
-    const char* from = start(id);
     const auto head = static_cast<unsigned char>(*from++);
     record.type = static_cast<RecordType>(head & kTypeBits);
     record.record = kNowhere;
@@ -247,7 +298,8 @@ void RecordStore::read(Id id, Readback& into) const
     from = getText(from, record.name, into.nameDigits_);
     into.extra_ = {};
     if (head & kHasExtra)
-        getText(from, into.extra_, into.extraDigits_);
+        from = getText(from, into.extra_, into.extraDigits_);
+    return from;
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 // The records whose values may collide in a target, kept for one file
 // until its end, when the collision checks read them back
-// (collision_index.h). Standard library only.
+// (collision_index.h). Standard library only, beside the scratch file
+// (files.h) that takes them past a few MiB.
 #pragma once
 
 #include "report/findings.h"
@@ -9,8 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+class ScratchFile;
 
 namespace report {
 
@@ -21,26 +25,33 @@ namespace report {
 // text of decimal digits (a number, a barcode) as its count and value, any
 // other text as its bytes. A record's id is where it starts in the arena,
 // so the ids of a file's records grow in file order; the arena holds up to
-// 4 GiB.
+// 4 GiB. Its first few MiB stay in memory; past them each block of the
+// arena goes to a scratch file as it fills, its memory taken for the next,
+// so that a large file costs no more memory than a small one. Records are
+// read back only where the hashes of their keys meet: the reads from the
+// file are few.
 class RecordStore {
 public:
     using Id = std::uint32_t;
 
     // The most digits a text may have to be kept as one number.
     static constexpr std::size_t kLongestPacked = 19;
+    // Once the blocks in memory take this many bytes, each further one goes
+    // to the scratch file when it is full.
+    static constexpr std::size_t kHeldAtMost = std::size_t{2} << 20;
 
     // With `recordSize` above 0, a record whose byte offset is its index
     // times `recordSize` is kept without its offset.
-    explicit RecordStore(std::uint64_t recordSize = 0)
-        : recordSize_(recordSize)
-    {
-    }
+    explicit RecordStore(std::uint64_t recordSize = 0, std::size_t heldAtMost = kHeldAtMost);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
 
     Id add(const RecordRef& record, std::string_view extra = {});
 
     // A record read back: its views point into the store and into itself,
-    // where packed digits are written out again, so it stays where it was
-    // read into.
+    // where packed digits are written out again and a record read from the
+    // scratch file is kept, so it stays where it was read into.
     class Readback {
     public:
         Readback() = default;
@@ -60,7 +71,9 @@ public:
         std::array<char, kLongestPacked> numberDigits_{};
         std::array<char, kLongestPacked> nameDigits_{};
         std::array<char, kLongestPacked> extraDigits_{};
+        std::string stored_;
     };
+    // Throws IoError where the scratch file fails.
     void read(Id id, Readback& into) const;
 
 private:
@@ -70,13 +83,24 @@ private:
     static constexpr std::size_t kLargestBlock = std::size_t{1} << kBlockBits;
     static constexpr std::size_t kFirstBlock = std::size_t{16} * 1024;
 
-    const char* start(Id id) const { return blocks_[id >> kBlockBits].get() + (id & (kLargestBlock - 1)); }
+    struct Block {
+        std::unique_ptr<char[]> memory; // none once the block is in the scratch file
+        std::uint64_t offset = 0;       // where it starts there
+        std::size_t used = 0;           // bytes of records, where it is there
+    };
+
     void newBlock();
+    std::unique_ptr<char[]> spill(Block& block);
+    const char* decode(const char* from, Readback& into) const;
 
     std::uint64_t recordSize_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t heldAtMost_;
+    std::vector<Block> blocks_;
     std::size_t blockSize_ = 0;
     std::size_t usedInBlock_ = 0;
+    std::size_t held_ = 0; // bytes of the blocks in memory
+    std::unique_ptr<ScratchFile> file_;
+    std::uint64_t inFile_ = 0;
 };
 
 } // namespace report
