@@ -1,15 +1,16 @@
 // The collision checks: which records of a file hold the same value in the
 // target, found by hashing each record's key during the pass and sorting
-// the hashes after it. Standard library only.
+// the hashes after it. Standard library only, beside the scratch files
+// (files.h) that take a large file's hashes and records.
 #pragma once
 
+#include "report/external_sort.h"
 #include "report/findings.h"
 #include "report/record_store.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 namespace report {
@@ -44,18 +45,24 @@ inline std::uint32_t keyHash(std::string_view key)
 }
 
 // Finds the records of a store that hold the same value. During the pass
-// each record with a value costs one number, its key's hash and its id, in
-// a flat array; after it the array is sorted in place, and records whose
-// hashes meet are compared by their keys, read back from the store.
+// each record with a value costs one number, its key's hash and its id;
+// after it the numbers are sorted (in memory, or in runs merged from a
+// scratch file), and records whose hashes meet are compared by their keys,
+// read back from the store. The pairs of records found to repeat a value
+// are sorted the same way, so that neither grows memory with the file.
 class CollisionIndex {
 public:
     // A record's value as it is compared, from its number, name and extra
     // text; empty where it has none.
     using KeyOf = std::string_view (*)(std::string_view number, std::string_view name, std::string_view extra);
 
-    CollisionIndex(Kind kind, KeyOf keyOf)
+    // `heldAtMost`: the numbers held in memory before a run of them goes to
+    // a scratch file.
+    CollisionIndex(Kind kind, KeyOf keyOf, std::size_t heldAtMost = ExternalSort::kHeldAtMost)
         : kind_(kind)
         , keyOf_(keyOf)
+        , heldAtMost_(heldAtMost)
+        , entries_(heldAtMost)
     {
     }
 
@@ -65,33 +72,25 @@ public:
     {
         if (key.empty())
             return;
-        if (size_ == capacity_)
-            grow();
-        entries_[size_++] = std::uint64_t{keyHash(key)} << 32 | id;
+        entries_.add(std::uint64_t{keyHash(key)} << 32 | id);
     }
     // One finding per value held by two records or more, naming every one
-    // of them, in the order of their first records.
+    // of them, in the order of their first records. Throws IoError where a
+    // scratch file fails.
     void report(const RecordStore& store, FindingSink& sink);
 
 private:
-    void grow();
+    void pairRepeats(const RecordStore& store, ExternalSort& repeats);
+    void reportRepeats(const RecordStore& store, ExternalSort& repeats, FindingSink& sink) const;
     std::string_view keyOf(const RecordStore::Readback& stored) const
     {
         return keyOf_(stored.record().number, stored.record().name, stored.extra());
     }
 
-    struct Free {
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the entries are grown with std::realloc (see grow())
-        void operator()(std::uint64_t* entries) const { std::free(entries); }
-    };
-
     Kind kind_;
     KeyOf keyOf_;
-    // hash << 32 | id; grown with std::realloc, which can move a large
-    // block without copying it (nor touching its pages anew).
-    std::unique_ptr<std::uint64_t[], Free> entries_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::size_t heldAtMost_;
+    ExternalSort entries_; // hash << 32 | id
 };
 
 } // namespace report
