@@ -1,0 +1,292 @@
+// The collision checks past their memory bounds: the record store's blocks
+// and the sorted runs of the collision index in scratch files, read back as
+// they were kept, and the findings as an index held wholly in memory makes
+// them. The bounds are made small here, so that no large file is needed.
+#include "files.h"
+#include "finding_capture.h"
+#include "io_error.h"
+#include "report/collision_index.h"
+#include "report/external_sort.h"
+#include "report/findings.h"
+#include "report/record_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using report::Kind;
+using report::RecordRef;
+using report::RecordStore;
+using report::RecordType;
+constexpr std::uint64_t kNowhere = report::kNowhere;
+constexpr std::uint64_t kRecordSize = 34;
+
+// Counts the scratch files made while it lives, and fails every read with
+// `readError` where that is set.
+class ScratchWatch {
+public:
+    ScratchWatch()
+    {
+        file_faults::setHook(
+            file_faults::Hook([this](file_faults::Call call, const std::string&, const std::string&) {
+                if (call == file_faults::Call::Create)
+                    ++made;
+                return file_faults::Answer{.error = call == file_faults::Call::Read ? readError : 0};
+            }));
+    }
+    ~ScratchWatch() { file_faults::setHook(nullptr); }
+    ScratchWatch(const ScratchWatch&) = delete;
+    ScratchWatch& operator=(const ScratchWatch&) = delete;
+
+    int made = 0;
+    int readError = 0;
+};
+
+// A record with texts of every length a store keeps and bytes of every
+// value, packed digits among them, and places at and off its record's
+// offset.
+struct Kept {
+    RecordRef record;
+    std::string number;
+    std::string name;
+    std::string extra;
+};
+
+std::vector<Kept> keptRecords(int count)
+{
+    std::vector<Kept> kept(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Kept& k = kept[static_cast<std::size_t>(i)];
+        k.number = i % 3 == 0 ? std::to_string(i * 7919ULL) : std::string(static_cast<std::size_t>(i % 128), '7');
+        for (int c = 0; c < (i * 37) % 128; ++c)
+            k.name.push_back(static_cast<char>((i * 31 + c) & 0xFF));
+        k.extra
+            = i % 5 == 0 ? std::string() : std::to_string(i) + std::string(static_cast<std::size_t>(i % 20), 'x');
+        const auto at = static_cast<std::uint64_t>(i);
+        k.record = {.type = static_cast<RecordType>(i % 5),
+                    .record = i % 7 == 0 ? kNowhere : at,
+                    .byte = i % 2 == 0 ? at * kRecordSize : at * 3 + 1,
+                    .line = i % 11 == 0 ? kNowhere : at + 1,
+                    .number = k.number,
+                    .name = k.name};
+    }
+    return kept; // moved whole: the views stay on their texts
+}
+
+std::vector<RecordStore::Id> addedTo(RecordStore& store, const std::vector<Kept>& kept)
+{
+    std::vector<RecordStore::Id> ids;
+    ids.reserve(kept.size());
+    for (const Kept& k : kept)
+        ids.push_back(store.add(k.record, k.extra));
+    return ids;
+}
+
+void expectReadBack(const RecordStore& store, RecordStore::Id id, const Kept& kept)
+{
+    RecordStore::Readback read;
+    store.read(id, read);
+    EXPECT_EQ(read.record().type, kept.record.type);
+    EXPECT_EQ(read.record().record, kept.record.record);
+    EXPECT_EQ(read.record().byte, kept.record.byte);
+    EXPECT_EQ(read.record().line, kept.record.line);
+    EXPECT_EQ(read.record().number, kept.number);
+    EXPECT_EQ(read.record().name, kept.name);
+    EXPECT_EQ(read.extra(), kept.extra);
+}
+
+// Every block goes to the scratch file once it is full: each record, those
+// that end a block too and those of the block still filling, reads back
+// byte for byte, in any order.
+TEST(RecordStoreInAScratchFile, ReadsEveryRecordBackAsItWasAdded)
+{
+    ScratchWatch watch;
+    const std::vector<Kept> kept = keptRecords(3000);
+    RecordStore store(kRecordSize, 0);
+    const std::vector<RecordStore::Id> ids = addedTo(store, kept);
+    EXPECT_EQ(watch.made, 1);
+    for (std::size_t i = kept.size(); i-- > 0;)
+        expectReadBack(store, ids[i], kept[i]);
+}
+
+// A record in the scratch file that cannot be read is an IoError naming
+// that file.
+TEST(RecordStoreInAScratchFile, AFailedReadIsAnIoErrorOfTheScratchFile)
+{
+    ScratchWatch watch;
+    const std::vector<Kept> kept = keptRecords(3000);
+    RecordStore store(kRecordSize, 0);
+    const std::vector<RecordStore::Id> ids = addedTo(store, kept);
+    watch.readError = EIO;
+    try {
+        RecordStore::Readback read;
+        store.read(ids.front(), read);
+        ADD_FAILURE() << "a failed read of the scratch file went unnoticed";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.errorNumber(), EIO);
+        EXPECT_EQ(error.operation(), FileOperation::Read);
+        EXPECT_NE(error.fileName().find("regconv-"), std::string::npos) << error.fileName();
+    }
+}
+
+struct Sorting {
+    const char* what;
+    std::size_t heldAtMost;
+    int count;
+    bool spills;
+};
+
+void PrintTo(const Sorting& s, std::ostream* out) { *out << s.what; }
+
+class ExternalSortOf : public testing::TestWithParam<Sorting> {};
+
+// The numbers come out in order, repeats kept, whether held in memory or
+// merged from runs; once all are out the sort takes numbers anew.
+TEST_P(ExternalSortOf, HandsOutEveryNumberInOrder)
+{
+    ScratchWatch watch;
+    // NOLINTNEXTLINE(cert-msc51-cpp): the same numbers on every run
+    std::mt19937_64 random(1980);
+    report::ExternalSort sort(GetParam().heldAtMost);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::uint64_t> numbers;
+        numbers.reserve(static_cast<std::size_t>(GetParam().count));
+        for (int i = 0; i < GetParam().count; ++i)
+            numbers.push_back(i % 4 == 0 && i > 0 ? numbers[static_cast<std::size_t>(i / 2)] : random());
+        for (const std::uint64_t number : numbers)
+            sort.add(number);
+        sort.sort();
+        std::vector<std::uint64_t> out;
+        for (std::uint64_t number = 0; sort.next(number);)
+            out.push_back(number);
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(out, numbers) << "round " << round;
+    }
+    EXPECT_EQ(watch.made, GetParam().spills ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ExternalSortOf,
+                         testing::Values(Sorting{"none", 10, 0, false},
+                                         Sorting{"held in memory", 1000, 999, false},
+                                         Sorting{"as many as held", 1000, 1000, false},
+                                         Sorting{"one past", 1000, 1001, true},
+                                         Sorting{"runs shorter than a piece", 3, 2000, true},
+                                         Sorting{"runs read in several pieces", 5000, 100000, true}),
+                         [](const testing::TestParamInfo<Sorting>& info) {
+                             std::string name;
+                             for (const char c : std::string_view(info.param.what))
+                                 name += c == ' ' ? '_' : c;
+                             return name;
+                         });
+
+// Two keys of one hash, found by trying keys in turn.
+std::pair<std::string, std::string> keysOfOneHash()
+{
+    std::unordered_map<std::uint32_t, std::string> seen;
+    for (int i = 0;; ++i) {
+        std::string key = "KOD " + std::to_string(i);
+        const auto [at, added] = seen.emplace(report::keyHash(key), key);
+        if (!added)
+            return {at->second, key};
+    }
+}
+
+struct Bounds {
+    const char* what;
+    std::size_t storeHeld;
+    std::size_t indexHeld;
+    bool spills;
+};
+
+void PrintTo(const Bounds& b, std::ostream* out) { *out << b.what; }
+
+class CollisionsPastTheBounds : public testing::TestWithParam<Bounds> {};
+
+// Values from a small pool, empty ones and two keys of one hash among them:
+// each value held twice or more gives one finding that names its first
+// record and every later one in file order, the findings in the order of
+// their first records, wherever the records and hashes were kept.
+TEST_P(CollisionsPastTheBounds, FindEveryRepeatedValueInOrder)
+{
+    constexpr int kRecords = 6000;
+    const auto [oneKey, otherKey] = keysOfOneHash();
+    // NOLINTNEXTLINE(cert-msc51-cpp): the same records on every run
+    std::mt19937 random(1980);
+    std::vector<std::string> values;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < kRecords; ++i) {
+        const unsigned draw = random() % 10000;
+        values.push_back(draw < 300       ? std::string()
+                             : draw < 600 ? (draw % 2 == 0 ? oneKey : otherKey)
+                                          : "NAZWA " + std::to_string(draw % 4000));
+        numbers.push_back(std::to_string(i));
+    }
+
+    ScratchWatch watch;
+    RecordStore store(0, GetParam().storeHeld);
+    const auto valueOf = [](std::string_view, std::string_view name, std::string_view) { return name; };
+    report::CollisionIndex index(Kind::CodeNameCollision, valueOf, GetParam().indexHeld);
+    for (int i = 0; i < kRecords; ++i) {
+        const RecordRef record{.type = RecordType::Code,
+                               .line = static_cast<std::uint64_t>(i + 1),
+                               .number = numbers[i],
+                               .name = values[i]};
+        index.add(values[i], store.add(record));
+    }
+    CapturingSink sink;
+    sink.beginFile("f");
+    index.report(store, sink);
+    sink.endFile();
+    EXPECT_EQ(watch.made > 0, GetParam().spills);
+
+    std::map<std::string, std::vector<int>> holders;
+    std::vector<std::string> firstSeen;
+    for (int i = 0; i < kRecords; ++i) {
+        if (values[i].empty())
+            continue;
+        std::vector<int>& of = holders[values[i]];
+        if (of.empty())
+            firstSeen.push_back(values[i]);
+        of.push_back(i);
+    }
+    const auto seen = [&](int i) {
+        return RecordSeen{kNowhere, static_cast<std::uint64_t>(i + 1), numbers[i], values[i]};
+    };
+    std::vector<FindingSeen> expected;
+    for (const std::string& value : firstSeen) {
+        const std::vector<int>& of = holders[value];
+        if (of.size() < 2)
+            continue;
+        FindingSeen finding{Kind::CodeNameCollision, seen(of[0]), value, "", of.size()};
+        for (std::size_t i = 1; i < of.size(); ++i)
+            finding.others.push_back(seen(of[i]));
+        expected.push_back(finding);
+    }
+    EXPECT_EQ(sink.findings, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, CollisionsPastTheBounds,
+                         testing::Values(Bounds{"in memory", RecordStore::kHeldAtMost,
+                                                report::ExternalSort::kHeldAtMost, false},
+                                         Bounds{"records in the file", 0, report::ExternalSort::kHeldAtMost, true},
+                                         Bounds{"hashes in runs", RecordStore::kHeldAtMost, 64, true},
+                                         Bounds{"both, in the shortest runs", 0, 1, true}),
+                         [](const testing::TestParamInfo<Bounds>& info) {
+                             std::string name;
+                             for (const char c : std::string_view(info.param.what))
+                                 name += c == ' ' || c == ',' ? '_' : c;
+                             return name;
+                         });
+
+} // namespace
