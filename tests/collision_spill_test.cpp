@@ -276,17 +276,17 @@ TEST_P(CollisionsPastTheBounds, FindEveryRepeatedValueInOrder)
     EXPECT_EQ(sink.findings, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kept, CollisionsPastTheBounds,
-                         testing::Values(Bounds{"in memory", RecordStore::kHeldAtMost,
-                                                report::ExternalSort::kHeldAtMost, false},
-                                         Bounds{"records in the file", 0, report::ExternalSort::kHeldAtMost, true},
-                                         Bounds{"hashes in runs", RecordStore::kHeldAtMost, 64, true},
-                                         Bounds{"both, in the shortest runs", 0, 1, true}),
-                         [](const testing::TestParamInfo<Bounds>& info) {
-                             std::string name;
-                             for (const char c : std::string_view(info.param.what))
-                                 name += c == ' ' || c == ',' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kept, CollisionsPastTheBounds,
+    testing::Values(Bounds{"in memory", RecordStore::kHeldAtMost, report::ExternalSort::kHeldAtMost, false},
+                    Bounds{"later records in the file", 40000, report::ExternalSort::kHeldAtMost, true},
+                    Bounds{"hashes in runs", RecordStore::kHeldAtMost, 64, true},
+                    Bounds{"both, in the shortest runs", 0, 1, true}),
+    [](const testing::TestParamInfo<Bounds>& info) {
+        std::string name;
+        for (const char c : std::string_view(info.param.what))
+            name += c == ' ' || c == ',' ? '_' : c;
+        return name;
+    });
 
 } // namespace

@@ -14,7 +14,7 @@ M = [
 ("MK04","common/report/findings.h",117,"\"za_ctrl_z\", Weight::ToAct","\"za_ctrl_z\", Weight::ByRule"),
 ("MK05","common/report/findings.h",118,"\"rodzaj_ceny\", Weight::ByRule","\"rodzaj_ceny\", Weight::ToAct"),
 ("MK06","common/report/text.h",28,"if (n > 0) // an empty view","if (n > 1) // an empty view"),
-("MK08","common/report/collision_index.h",66,"if (key.empty())","if (key.size() < 2)"),
+("MK08","common/report/collision_index.h",73,"if (key.empty())","if (key.size() < 2)"),
 ("MK09","common/report/text.h",55,"for (; end >= 8; end -= 8) {","for (; end > 8; end -= 8) {"),
 # common/report/: the escaping output, the text and tab-separated writers
 ("MW01","common/report/visible_bytes.h",11,"c <= 0x7E && c != '\\\\'","c <= 0x7F && c != '\\\\'"),
@@ -45,7 +45,7 @@ M = [
 ("MN03","common/report/findings.cpp",60,"+ (fileOpen_ ? toActIn(fileCounts_) : 0)",""),
 ("MN04","common/report/findings.cpp",28,"++fileCounts_[static_cast<std::size_t>(finding.kind)];",";"),
 ("MN05","common/report/findings.cpp",39,"totalCounts_[i] += fileCounts_[i];",";"),
-("MN06","common/report/record_store.cpp",209,"= recordSize_ > 0 && record.record != kNowhere && record.byte == record.record * recordSize_;","= recordSize_ > 0 && record.record != kNowhere;"),
+("MN06","common/report/record_store.cpp",244,"= recordSize_ > 0 && record.record != kNowhere && record.byte == record.record * recordSize_;","= recordSize_ > 0 && record.record != kNowhere;"),
 # plu_converter/plu_findings.cpp, plu_table.cpp: what the PLU conversion reports
 ("MP01","plu_converter/plu_left_out.cpp",45,"record.begin() + 2","record.begin() + 3"),
 ("MP02","plu_converter/plu_left_out.cpp",66,"if (holdsData_)","if (true)"),
