@@ -2,8 +2,9 @@
 # What Orca, the screen reader of Debian 12, says while a user drives both Qt
 # window programs by keyboard: the news a command leaves in the labels (the
 # source chosen, the conversion's result, that no source was chosen), the
-# message and error boxes, and that every menu command is reached by Alt and
-# its letter, and by a bare Alt tap, the arrows and Return.
+# message and error boxes, that every menu command is reached by Alt and
+# its letter, and by a bare Alt tap, the arrows and Return, and the report
+# window: the count on "raport", the window's caption and its first lines.
 #
 # Orca runs with a settings folder of its own and its debug log; it has no
 # speech server (one without an audio device can hold it up), and logs each
@@ -54,7 +55,9 @@ mkdir -p "$shop" "$work/orca" "$work/run"
 chmod 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run LANG=C.UTF-8
 source scripts/plu-records.sh
-{ plu_record 1 CHLEB; plu_record 2 MASLO; plu_record 3 MLEKO; } >"$shop/PLU.000"
+# The last article is numbered above 1980: the table leaves it out, and
+# "raport" counts it.
+{ plu_record 1 CHLEB; plu_record 2 MASLO; plu_record 3 MLEKO; plu_record 1981 WODA; } >"$shop/PLU.000"
 cp tests/fixtures/ctx/sklep.ctx "$shop/sklep.ctx"
 
 # What this session started, ended however it ends.
@@ -231,6 +234,22 @@ keys Tab
 await_said "Plik zapisano jako:    $shop/R7.000"
 show_spoken
 
+# The report window comes up with the focus on the report's first line;
+# Esc takes the user back to the file written.
+step "Alt, Left, Return: the report window"
+keys alt Left
+await_said "raport (1)"
+keys Return
+await_window "Raport: PLU.000"
+await_said "Raport: PLU.000"
+await_said "Plik: $shop/PLU.000"
+keys Down Down Down
+await_said "do poprawienia: 1"
+keys Escape
+await_window "$caption"
+await_said "Plik zapisano jako:    $shop/R7.000"
+show_spoken
+
 # Back from the help window the focus is where it was: on the file written.
 step "Alt+P, Esc: the help window"
 keys alt+p
@@ -302,6 +321,25 @@ keys Return
 await_window "$caption"
 await_said "Plik zapisano jako:    $shop/sklep_K63.ctx"
 [ -s "$shop/sklep_K63.ctx" ] || fail "no $shop/sklep_K63.ctx written"
+show_spoken
+
+step "Alt+R: the report window"
+keys alt+r
+await_window "Raport: sklep.ctx"
+await_said "Raport: sklep.ctx"
+await_said "Plik: $shop/sklep.ctx"
+keys Down Down Down
+await_said "do poprawienia: 12"
+keys Escape
+await_window "$caption"
+await_said "Plik zapisano jako:    $shop/sklep_K63.ctx"
+show_spoken
+
+step "Alt, Left: raport (12)"
+keys alt Left
+await_said "raport (12)"
+keys Escape Escape
+settle
 show_spoken
 
 # A cancelled choice tells nothing; the focus stays on the file written.

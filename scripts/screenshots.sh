@@ -5,12 +5,16 @@
 # to it and optimised losslessly. Look at every picture before committing it.
 #
 #   scripts/screenshots.sh            all of them
-#   scripts/screenshots.sh qt         the Qt windows: plu_converter, its help window, ctx_converter
+#   scripts/screenshots.sh qt         the Qt windows: plu_converter, its help window, ctx_converter,
+#                                     the report window of each
 #   scripts/screenshots.sh windows    the Win32 windows, as windows-gui-check.sh takes them
 #
 # The Qt windows run on a private X display (Xvfb, openbox). /home/kasa is
 # made in a mount namespace of this script's own, over an empty folder, so
 # nothing is created in the real /home. Installs what is missing.
+#
+# SCREENSHOTS_BUILD=DIR takes the Qt programs from another, configured build
+# folder than build/ (preset default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,16 +65,24 @@ clean_up() {
 }
 
 # Runs inside the mount namespace: the shop's folder, X, the windows.
-take_qt_pictures() { # OUTPUT_FOLDER
-  local out=$1 shop=/home/kasa/Sklep
+take_qt_pictures() { # OUTPUT_FOLDER BUILD_FOLDER
+  local out=$1 build=$2 shop=/home/kasa/Sklep
   trap clean_up EXIT
   work=$(mktemp -d /tmp/screenshots.XXXXXX)
   mkdir "$work/home"
   mount --bind "$work/home" /home # this namespace only
   home_bound=yes
   mkdir -p "$shop"
-  { plu_record 1 CHLEB; plu_record 2 MASLO; plu_record 3 MLEKO; plu_record 4 SER; } >"$shop/PLU.000"
-  cp tests/fixtures/ctx/sklep.ctx "$shop/sklep.ctx"
+  # The last three articles are numbered above 1980, as in a shop that ran
+  # out of numbers: the ORVA-R7 table leaves them out, and the report says so.
+  {
+    plu_record 1 CHLEB; plu_record 2 MASLO; plu_record 3 MLEKO; plu_record 4 SER
+    plu_record 1985 'WODA 1,5L'; plu_record 1990 'SOK JABLKOWY'; plu_record 2000 'TORBA'
+  } >"$shop/PLU.000"
+  # A shop's section file, with the Polish names a shop keeps, made by the
+  # benchmarks' generator (it needs nothing but the C++ library).
+  g++ -std=c++20 -O1 -o "$work/bench_generate" bench/generate_inputs.cpp
+  "$work/bench_generate" section-shop 1500 "$shop/sklep.ctx"
 
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
@@ -83,7 +95,7 @@ take_qt_pictures() { # OUTPUT_FOLDER
   waitfor "openbox" wm_runs
 
   local plu_caption="Konwerter ORVA-R4 --> ORVA-R7 (v 5.09)"
-  build/plu_converter/qt/plu_converter "$shop/PLU.000" &
+  "$build/plu_converter/qt/plu_converter" "$shop/PLU.000" &
   local program=$!
   waitfor "plu_converter" active_is "$plu_caption"
   xdotool key alt+z
@@ -99,24 +111,32 @@ take_qt_pictures() { # OUTPUT_FOLDER
   picture Pomoc "$work/plu_help.png"
   xdotool key alt+F4
   waitfor "the main window" active_is "$plu_caption"
+  xdotool key alt+r
+  picture "Raport: PLU.000" "$work/plu_report.png"
+  xdotool key Escape
+  waitfor "the main window" active_is "$plu_caption"
   xdotool key alt+k
   wait "$program"
 
   local ctx_caption="Konwerter Dorin-K61 --> Dorin-K63"
-  build/ctx_converter/qt/ctx_converter "$shop/sklep.ctx" &
+  "$build/ctx_converter/qt/ctx_converter" "$shop/sklep.ctx" &
   program=$!
   waitfor "the Dorin-K63 file" test -s "$shop/sklep_K63.ctx"
   picture "$ctx_caption" "$work/ctx_converter.png"
+  xdotool key alt+r
+  picture "Raport: sklep.ctx" "$work/ctx_report.png"
+  xdotool key Escape
+  waitfor "the main window" active_is "$ctx_caption"
   xdotool key alt+k
   wait "$program"
 
-  for name in plu_converter plu_help ctx_converter; do
+  for name in plu_converter plu_help plu_report ctx_converter ctx_report; do
     optimise_into "$work/$name.png" "$out/$name.png"
   done
 }
 
 if [ "$which" == --in-namespace ]; then
-  take_qt_pictures "$2"
+  take_qt_pictures "$2" "$3"
   exit
 fi
 
@@ -126,10 +146,15 @@ bash scripts/install-packages.sh xvfb xauth xdotool x11-utils openbox imagemagic
 if [ "$which" == all ] || [ "$which" == qt ]; then
   echo "== the Qt windows"
   bash scripts/install-deps.sh
-  bash scripts/build.sh default plu_converter ctx_converter
+  build=${SCREENSHOTS_BUILD:-build}
+  if [ -z "${SCREENSHOTS_BUILD:-}" ]; then
+    bash scripts/build.sh default plu_converter ctx_converter
+  else
+    cmake --build "$build" --target plu_converter ctx_converter >/dev/null
+  fi
   namespace=(unshare --mount)
   [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount)
-  "${namespace[@]}" bash "$0" --in-namespace "$root/docs"
+  "${namespace[@]}" bash "$0" --in-namespace "$root/docs" "$root/$build"
 fi
 
 if [ "$which" == all ] || [ "$which" == windows ]; then

@@ -50,17 +50,41 @@ namespace {
 // them along.
 QList<QWidget*> partsOf(QMainWindow& window) { return {window.menuBar(), window.centralWidget()}; }
 
-void enableMainWindows(const QList<QPointer<QMainWindow>>& windows, bool enable)
+// What a modal window disables, to be enabled again after it: only what was
+// enabled before, so that a command greyed for its own reason stays greyed.
+struct Disabled {
+    QList<QPointer<QWidget>> parts;
+    QList<QPointer<QAction>> actions;
+};
+
+Disabled disableMainWindows(const QList<QPointer<QMainWindow>>& windows)
 {
+    Disabled disabled;
     for (QMainWindow* window : windows) {
         if (!window)
             continue;
         for (QWidget* part : partsOf(*window))
-            if (part)
-                part->setEnabled(enable);
+            if (part && part->isEnabled()) {
+                disabled.parts << part;
+                part->setEnabled(false);
+            }
         for (QAction* action : window->findChildren<QAction*>())
-            action->setEnabled(enable);
+            if (action->isEnabled()) {
+                disabled.actions << action;
+                action->setEnabled(false);
+            }
     }
+    return disabled;
+}
+
+void enableAgain(const Disabled& disabled)
+{
+    for (QWidget* part : disabled.parts)
+        if (part)
+            part->setEnabled(true);
+    for (QAction* action : disabled.actions)
+        if (action)
+            action->setEnabled(true);
 }
 
 } // namespace
@@ -76,9 +100,9 @@ int runModal(QDialog& dialog)
             windows << window;
             focused << (window->centralWidget() ? window->centralWidget()->focusWidget() : nullptr);
         }
-    enableMainWindows(windows, false);
+    const Disabled disabled = disableMainWindows(windows);
     const int result = dialog.exec();
-    enableMainWindows(windows, true);
+    enableAgain(disabled);
     // Disabling the client area took the focus off its label; a screen
     // reader says the label again when the window is active once more.
     for (QWidget* label : focused)

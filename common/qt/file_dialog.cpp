@@ -11,6 +11,19 @@ namespace {
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// A save dialog gives a name typed without extension the one of the filter
+// the user picked, as the Windows dialog does; the default extension stands
+// for a filter of any other files ("*"). The report is saved in the form its
+// extension names, so "raport dla arkusza (*.tsv)" must give ".tsv".
+void followChosenFilter(QFileDialog& dialog, const QString& defaultSuffix)
+{
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, defaultSuffix](const QString& filter) {
+                         const QString suffix = suffixOfFilter(filter);
+                         dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+                     });
+}
+
 } // namespace
 
 std::optional<std::string> chooseFile(QWidget* parent, const window::FileDialog& settings)
@@ -24,6 +37,8 @@ std::optional<std::string> chooseFile(QWidget* parent, const window::FileDialog&
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmOverwrite);
     dialog.setNameFilters(nameFiltersFrom(fromUtf8(settings.filter)));
     dialog.setDefaultSuffix(fromUtf8(settings.defaultExtension));
+    if (saving)
+        followChosenFilter(dialog, dialog.defaultSuffix());
     const QString folder = fromUtf8(settings.initialFolder);
     if (!folder.isEmpty() && QDir(folder).exists())
         dialog.setDirectory(folder);
@@ -45,9 +60,25 @@ QStringList nameFiltersFrom(const QString& filter)
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (patterns == QLatin1String("*.*"))
             patterns = QStringLiteral("*");
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString shown = QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A text that shows its patterns already, as Windows filters often
+        // do ("raport (*.txt)"), is not given them twice.
+        filters << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return filters;
+}
+
+QString suffixOfFilter(const QString& nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {};
+    const QString pattern = nameFilter.mid(open + 1, close - open - 1).trimmed();
+    const QString suffix = pattern.mid(2);
+    const bool oneExtension = pattern.startsWith(QLatin1String("*.")) && !suffix.contains(QLatin1Char(' '))
+        && !suffix.contains(QLatin1Char('*')) && !suffix.contains(QLatin1Char('?'));
+    return oneExtension ? suffix : QString();
 }
 
 } // namespace gui

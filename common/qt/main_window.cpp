@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "alt_tap.h"
+#include "menu_bar.h"
+#include "report_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -67,10 +69,7 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design, const std
     Label1->setFocusPolicy(Qt::TabFocus);
     Label2->setFocusPolicy(Qt::TabFocus);
 
-    // The client area below the menu bar; the frame stays sizeable. Qt's
-    // menu bar reports 19 pixels where the platforms' is 20, so the window
-    // is given the 20 a platform menu takes.
-    constexpr int kMenuBarHeight = 20;
+    // The client area below the menu bar; the frame stays sizeable.
     MainMenu1->setFixedHeight(kMenuBarHeight);
     move(design.position.x, design.position.y);
     resize(design.clientWidth, design.clientHeight + kMenuBarHeight);
@@ -80,13 +79,40 @@ MainWindowBase::MainWindowBase(const window::MainWindowDesign& design, const std
     setAcceptDrops(true);
 }
 
-// A direct command (no submenu); the action carries the entry's name as its
-// object name.
 void MainWindowBase::addCommand(const MenuEntry& entry, std::size_t index)
 {
-    QAction* action = MainMenu1->addAction(fromUtf8(entry.caption));
-    action->setObjectName(fromUtf8(entry.name));
-    connect(action, &QAction::triggered, this, [this, index] { commandChosen(index); });
+    addMenuCommand(*MainMenu1, entry.name, fromUtf8(entry.caption), [this, index] { commandChosen(index); });
+}
+
+void MainWindowBase::showCommand(std::string_view name, const QString& caption, bool enabled)
+{
+    QAction* action = menuCommandNamed(*MainMenu1, name);
+    if (!action)
+        return;
+    action->setText(caption);
+    action->setEnabled(enabled);
+}
+
+// Made on the first report, so that a program that never shows one never
+// builds it.
+void MainWindowBase::presentReport(std::string_view caption, std::string_view text)
+{
+    if (!report_)
+        report_ = new ReportWindow(this, [this](std::size_t index) { reportCommandChosen(index); });
+    report_->showReport(fromUtf8(caption), fromUtf8(text));
+}
+
+void MainWindowBase::hideReport()
+{
+    if (report_)
+        report_->close();
+}
+
+QWidget* MainWindowBase::dialogOwner()
+{
+    if (report_ && report_->isActiveWindow())
+        return report_;
+    return this;
 }
 
 // One line that sizes itself to its text and does not wrap; a longer text

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "boxes.h"
 #include "file_dialog.h"
+#include "report_window.h"
 #include "scripted_user.h"
 #include "window_casts.h"
 #include "window_scenario.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
@@ -47,6 +49,22 @@ struct CtxProgram {
 
     std::unique_ptr<TForm1> form1;
 };
+
+// The report of kSection below the line that names the file, as regconv
+// prints it: its one name has no separator after its number, and its line
+// is shorter than the target's fields.
+const QString kSectionReport
+    = QStringLiteral("  kodowanie nazw: Windows-1250 (Windows), przyjęte, bo nazwy w pliku go nie wskazują\n"
+                     "  rekordy i wiersze liczone od 1, bajty od 0\n"
+                     "  do poprawienia: 2\n"
+                     "    separator pola nie stoi na swoim miejscu: 1\n"
+                     "    wiersz krótszy niż pola celu: dalsze kolumny przesunięte w lewo: 1\n"
+                     "\n"
+                     "  separator pola nie stoi na swoim miejscu (1):\n"
+                     "    grupa 01 \"apoje\" (wiersz 2): Numer (kol. 1–3) \"01N\"\n"
+                     "\n"
+                     "  wiersz krótszy niż pola celu: dalsze kolumny przesunięte w lewo (1):\n"
+                     "    grupa 01 \"apoje\" (wiersz 2): znaków: 8\n");
 
 } // namespace
 
@@ -84,8 +102,9 @@ private slots:
         QCOMPARE(form.menuBar(), form.MainMenu1);
 
         const MenuBarCommands menu = menuBarCommands(form);
-        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&koniec"})); // Alt+O, Alt+K; the letters unchanged
-        QCOMPARE(menu.names, (QStringList{"MenuItem5", "MenuItem4"}));
+        // Alt+O, Alt+K, Alt+R; the letters unchanged
+        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&koniec", "&raport"}));
+        QCOMPARE(menu.names, (QStringList{"MenuItem5", "MenuItem4", "raport"}));
     }
 
     void dialogSettings()
@@ -99,6 +118,25 @@ private slots:
         QCOMPARE(first.selectedNameFilter, QStringLiteral("pliki DorinK61 (*.ctx)"));
         QVERIFY(QFileInfo(first.offeredName).isDir()); // no preset name: just a folder
         QCOMPARE(user().dialogs[1].offeredName, files().path("src"));
+    }
+
+    // "otwórz" converts at once: "raport" is greyed until then, and then
+    // counts what the report asks to correct and shows that report.
+    void raportCountsWhatOtworzLeftOutAndShowsItsReport()
+    {
+        QAction& raport = menuCommand(form1(), "raport");
+        QVERIFY(!raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport"));
+
+        play({"otwórz src"});
+        QVERIFY(raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport (2)")); // "do poprawienia: 2"
+
+        const gui::ReportWindow& report = openReportWindow();
+        QVERIFY(report.isVisible());
+        QCOMPARE(report.windowTitle(), QStringLiteral("Raport: baza ąę.ctx"));
+        QCOMPARE(report.Text->toPlainText(),
+                 QStringLiteral("Plik: ") + files().path("src") + QLatin1Char('\n') + kSectionReport);
     }
 
     // A file dropped on the window is converted as if "otwórz" had chosen it.
@@ -228,6 +266,8 @@ private slots:
         QTest::newRow("koniec") << QStringList{"otwórz src", "koniec"} << QStringLiteral("Dziękuję")
                                 << QStringList{};
         QTest::newRow("close box") << QStringList{"zamknij"} << QStringLiteral("Dziękuję") << QStringList{};
+        QTest::newRow("close box, the report window open")
+            << QStringList{"otwórz src", "raport", "zamknij"} << QStringLiteral("Dziękuję") << QStringList{};
         QTest::newRow("error box, Cancel ends at once")
             << QStringList{"błąd anuluj", "otwórz missing"} << QStringLiteral("Przetwarzanie pliku: {missing}")
             << QStringList{"{error:open:ENOENT:missing}"};

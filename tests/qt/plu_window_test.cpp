@@ -6,7 +6,9 @@
 // a child that plays a scenario inside the real event loop.
 #include "Unit1.h"
 #include "file_dialog.h"
+#include "menu_bar.h"
 #include "okno_pomocy.h"
+#include "report_window.h"
 #include "scripted_user.h"
 #include "window_casts.h"
 #include "window_scenario.h"
@@ -18,6 +20,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +78,33 @@ const QStringList kHelpLines{
     QStringLiteral("      - wszelkie ustawienia nie mające odpowiednika w kasie ORVA-R7 są ignorowane.   "),
 };
 
+// A database whose third article is numbered above 1980, which the ORVA-R7
+// table cannot take: its report asks for one correction.
+const std::string kLossyDatabase = pluRecord(1, "CHLEB") + pluRecord(2, "MLEKO") + pluRecord(1981, "WODA");
+
+// Its report below the line that names the file, as regconv prints it.
+const QString kLossyReport
+    = QStringLiteral("  kodowanie nazw: Windows-1250 (Windows), przyjęte, bo nazwy w pliku go nie wskazują\n"
+                     "  rekordy i wiersze liczone od 1, bajty od 0\n"
+                     "  do poprawienia: 1\n"
+                     "    artykuł pominięty: numer powyżej 1980: 1\n"
+                     "\n"
+                     "  artykuł pominięty: numer powyżej 1980 (1):\n"
+                     "    artykuł 1981 \"WODA\" (rekord 3, bajt 68)\n"
+                     "\n"
+                     "  według reguły (nie do poprawienia, liczone osobno od strat):\n"
+                     "    jednostka liczona od 1: 2\n"
+                     "    dział 1 nadany artykułowi: 2\n");
+
+// The captions of a menu bar's commands, with '&' before the Alt letter.
+QStringList captionsOf(const QMenuBar& menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu.actions())
+        captions << action->text();
+    return captions;
+}
+
 } // namespace
 
 class PluWindowTest : public QObject, private WindowTest<PluProgram> {
@@ -125,9 +155,9 @@ private slots:
         QCOMPARE(form.menuBar(), form.MainMenu1);
 
         const MenuBarCommands menu = menuBarCommands(form);
-        // Alt+O, Alt+Z, Alt+K, Alt+P; the letters of the captions unchanged.
-        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&zapisz", "&koniec", "&pomoc"}));
-        QCOMPARE(menu.names, (QStringList{"otworz", "zapisz", "koniec", "pomoc"}));
+        // Alt+O, Alt+Z, Alt+K, Alt+P, Alt+R; the letters of the captions unchanged.
+        QCOMPARE(menu.captions, (QStringList{"&otwórz", "&zapisz", "&koniec", "&pomoc", "&raport"}));
+        QCOMPARE(menu.names, (QStringList{"otworz", "zapisz", "koniec", "pomoc", "raport"}));
     }
 
     void labelsGrowWithTheirText()
@@ -193,6 +223,200 @@ private slots:
         QCOMPARE(QString::fromStdString(target), typedName + QStringLiteral(".000"));
         QCOMPARE(files().read("out"), QStringLiteral("stara tabela"));
         QVERIFY(QString::fromStdString(readFile(target)).startsWith(kHeaderStart));
+    }
+
+    // "raport" waits for a source, and after a conversion says how many
+    // things the report asks the technician to correct.
+    void raportIsGreyedUntilASourceAndCountsWhatAConversionLeftOut()
+    {
+        QAction& raport = menuCommand(form1(), "raport");
+        QVERIFY(!raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport"));
+
+        openLossyDatabase();
+        QVERIFY(raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport"));
+
+        play({"zapisz out"});
+        QVERIFY(raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport (1)")); // "do poprawienia: 1"
+
+        play({"otwórz cancel"});
+        QVERIFY(!raport.isEnabled());
+        QCOMPARE(raport.text(), QStringLiteral("&raport"));
+    }
+
+    // A modal window disables every command while it is open; a command
+    // greyed before it stays greyed after it.
+    void aGreyedCommandStaysGreyedAfterAModalWindow()
+    {
+        ModalScript script;
+        script.then(
+            QStringLiteral("the help window"), [](QWidget* modal) { return modal == Form2; },
+            [](QWidget*) { Form2->reject(); });
+        const QString failure = script.run([&] { menuCommand(form1(), "pomoc").trigger(); });
+
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!menuCommand(form1(), "raport").isEnabled());
+        QVERIFY(menuCommand(form1(), "otwórz").isEnabled());
+        QVERIFY(menuCommand(form1(), "pomoc").isEnabled());
+    }
+
+    void reportWindowShowsTheSourcesReport()
+    {
+        const QString source = openLossyDatabase();
+        play({"zapisz out"});
+        const gui::ReportWindow& report = openReportWindow();
+
+        QVERIFY(report.isVisible());
+        QCOMPARE(report.windowTitle(), QStringLiteral("Raport: straty.000"));
+        QCOMPARE(report.Text->toPlainText(), QStringLiteral("Plik: ") + source + QLatin1Char('\n') + kLossyReport);
+    }
+
+    // Not modal, kept above the main window; its own menu; a read-only
+    // text box that a screen reader names and reads from the first line.
+    void reportWindowLayout()
+    {
+        openLossyDatabase();
+        gui::ReportWindow& report = openReportWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&report));
+
+        QVERIFY(report.isWindow());
+        QCOMPARE(report.parentWidget(), &form1());
+        QCOMPARE(report.windowModality(), Qt::NonModal);
+        QCOMPARE(report.pos(), QPoint(340, 180));
+        QCOMPARE(report.centralWidget(), report.Text);
+        QCOMPARE(report.Text->size(), QSize(760, 460));
+        QCOMPARE(report.size(), QSize(760, 480)); // the menu bar included
+        QCOMPARE(report.menuBar(), report.Menu);
+        QCOMPARE(captionsOf(*report.Menu), (QStringList{"&zapisz", "za&mknij"})); // Alt+Z, Alt+M
+        QVERIFY(gui::menuCommandNamed(*report.Menu, "zapisz") && gui::menuCommandNamed(*report.Menu, "zamknij"));
+
+        QPlainTextEdit& text = *report.Text;
+        QVERIFY(text.isReadOnly());
+        QVERIFY(text.textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        QCOMPARE(text.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(text.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(text.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&text)->text(QAccessible::Name), QStringLiteral("Raport"));
+        QCOMPARE(QApplication::focusWidget(), &text);
+        QCOMPARE(text.textCursor().position(), 0);
+    }
+
+    // "raport" again, for another source, puts the new report into the same
+    // window, back at its first line and in front.
+    void aSecondReportReplacesTheFirstAndComesToTheFront()
+    {
+        openLossyDatabase();
+        gui::ReportWindow& first = openReportWindow();
+        first.Text->moveCursor(QTextCursor::End);
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
+
+        play({"otwórz good"});
+        gui::ReportWindow& second = openReportWindow();
+        QCOMPARE(&second, &first);
+        QCOMPARE(form1().findChildren<gui::ReportWindow*>().size(), 1);
+        QCOMPARE(second.windowTitle(), QStringLiteral("Raport: źródło ąę.000"));
+        const QString text = second.Text->toPlainText();
+        QVERIFY(text.startsWith(QStringLiteral("Plik: ") + files().path("good") + QLatin1Char('\n')));
+        QVERIFY(!text.contains(QStringLiteral("WODA")));
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        QTRY_COMPARE(QApplication::focusWidget(), second.Text);
+        QCOMPARE(second.Text->textCursor().position(), 0);
+    }
+
+    // "zapisz" of the report window offers a name beside the source and
+    // writes the whole report there.
+    void zapiszInTheReportWindowWritesTheReport()
+    {
+        openLossyDatabase();
+        const gui::ReportWindow& report = openReportWindow();
+        const QString saved = files().folder() + QStringLiteral("/raport sklepu.txt");
+        user().willChoose(saved);
+        gui::menuCommandNamed(*report.Menu, "zapisz")->trigger();
+
+        QCOMPARE(user().dialogs.size(), 2); // "otwórz", then this one
+        const ShownDialog& dialog = user().dialogs[1];
+        QCOMPARE(dialog.mode, QFileDialog::AcceptSave);
+        QCOMPARE(dialog.offeredName, files().folder() + QStringLiteral("/straty_raport.txt"));
+        QCOMPARE(dialog.nameFilters, (QStringList{"raport (*.txt)", "raport dla arkusza (*.tsv)"}));
+        QCOMPARE(dialog.selectedNameFilter, QStringLiteral("raport (*.txt)"));
+        QCOMPARE(dialog.defaultSuffix, QStringLiteral("txt"));
+        QVERIFY(dialog.confirmsOverwrite);
+        QCOMPARE(QString::fromStdString(readFile(saved.toStdString())), report.Text->toPlainText());
+        QCOMPARE(user().boxTexts(), QStringList{});
+    }
+
+    // The real save dialog: a name typed without extension gets the one of
+    // the filter picked, and the report is saved in the form it names. The
+    // dialog belongs to the report window, which the window manager makes
+    // active again when it closes.
+    void reportSaveDialogGivesTheFilterPickedItsExtension_data()
+    {
+        QTest::addColumn<int>("filterSteps"); // presses of Down in the file type list
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("tabSeparated");
+        QTest::newRow("text") << 0 << QStringLiteral("raport") << QStringLiteral("raport.txt") << false;
+        QTest::newRow("spreadsheet") << 1 << QStringLiteral("arkusz") << QStringLiteral("arkusz.tsv") << true;
+        QTest::newRow("spreadsheet, then text again")
+            << 2 << QStringLiteral("tekst") << QStringLiteral("tekst.txt") << false;
+    }
+
+    void reportSaveDialogGivesTheFilterPickedItsExtension()
+    {
+        QFETCH(int, filterSteps);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, tabSeparated);
+        openLossyDatabase();
+        gui::ReportWindow& report = openReportWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&report));
+        scenario->user.reset(); // the real dialog this time
+
+        ModalScript script;
+        QWidget* owner = nullptr;
+        QString suffix;
+        script.then(QStringLiteral("the report's save dialog"), isFileDialog, [&](QWidget* dialog) {
+            owner = dialog->parentWidget();
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int step = 0; step < filterSteps; ++step)
+                QTest::keyClick(types, step % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+            suffix = qobject_cast<QFileDialog*>(dialog)->defaultSuffix();
+            typeFileName(dialog, files().folder() + QLatin1Char('/') + typed);
+        });
+        const QString failure = script.run([&] { gui::menuCommandNamed(*report.Menu, "zapisz")->trigger(); });
+
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(suffix, QFileInfo(written).suffix());
+        const QString path = files().folder() + QLatin1Char('/') + written;
+        QVERIFY2(QFileInfo::exists(path), qPrintable(files().existing().join(QStringLiteral(", "))));
+        const QString content = QString::fromStdString(readFile(path.toStdString()));
+        QCOMPARE(content.contains(QLatin1Char('\t')), tabSeparated);
+        QCOMPARE(content.contains(QStringLiteral("do poprawienia: 1")), !tabSeparated);
+        QCOMPARE(owner, &report);
+    }
+
+    void reportWindowCloses_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("zamknij") << false;
+    }
+
+    void reportWindowCloses()
+    {
+        QFETCH(bool, byEscape);
+        openLossyDatabase();
+        gui::ReportWindow& report = openReportWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&report));
+        if (byEscape)
+            QTest::keyClick(report.windowHandle(), Qt::Key_Escape);
+        else
+            gui::menuCommandNamed(*report.Menu, "zamknij")->trigger();
+        QVERIFY(!report.isVisible());
+        QVERIFY(form1().isVisible());
     }
 
     void helpWindowSettingsAndText()
@@ -305,6 +529,8 @@ private slots:
         QTest::newRow("koniec") << QStringList{"otwórz good", "koniec"} << QStringLiteral("Dziękuję")
                                 << QStringList{};
         QTest::newRow("close box") << QStringList{"zamknij"} << QStringLiteral("Dziękuję") << QStringList{};
+        QTest::newRow("koniec, the report window open")
+            << QStringList{"otwórz good", "raport", "koniec"} << QStringLiteral("Dziękuję") << QStringList{};
         QTest::newRow("error box, Cancel ends at once")
             << QStringList{"błąd anuluj", "otwórz missing", "zapisz out"}
             << QStringLiteral("Przetwarzanie pliku: {missing}") << QStringList{"{error:open:ENOENT:missing}"};
@@ -317,6 +543,17 @@ private slots:
     {
         checkProgramEndOfRow();
         QVERIFY(!files().existing().contains(QStringLiteral("out")));
+    }
+
+private:
+    // Opens kLossyDatabase, written into the scenario's folder; its path.
+    QString openLossyDatabase()
+    {
+        const QString path = files().folder() + QStringLiteral("/straty.000");
+        writeFile(path.toStdString(), kLossyDatabase);
+        user().willChoose(path);
+        menuCommand(form1(), "otwórz").trigger();
+        return path;
     }
 };
 

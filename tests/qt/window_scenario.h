@@ -5,6 +5,7 @@
 // binary, which also plays a scenario as the child that runChild() starts.
 #pragma once
 
+#include "report_window.h"
 #include "scenario_files.h"
 #include "scripted_user.h"
 #include "window_script.h"
@@ -88,6 +89,16 @@ protected:
         QVERIFY(form.isVisible());
         QCoreApplication::sendPostedEvents();
         QVERIFY(!form.isVisible());
+    }
+
+    // "raport" chosen from the main menu: the report window it showed.
+    gui::ReportWindow& openReportWindow()
+    {
+        menuCommand(form1(), "raport").trigger();
+        gui::ReportWindow* report = form1().reportWindow();
+        if (!report)
+            qFatal("\"raport\" showed no report window");
+        return *report;
     }
 
     // The columns of a table of scenarios played in a child: its "steps",

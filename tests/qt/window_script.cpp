@@ -30,8 +30,11 @@
 QAction& menuCommand(QMainWindow& mainWindow, const QString& caption)
 {
     const QList<QAction*> actions = mainWindow.menuBar()->actions();
+    // "raport" is found also while it reads "raport (2)".
+    const QString withCount = caption + QStringLiteral(" (");
     const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
-        return QString(action->text()).remove(QLatin1Char('&')) == caption;
+        const QString shown = QString(action->text()).remove(QLatin1Char('&'));
+        return shown == caption || shown.startsWith(withCount);
     });
     if (found == actions.end())
         qFatal("no menu command %s", qPrintable(caption));

@@ -27,7 +27,8 @@ class QWidget;
 class ScriptedUser;
 
 // The command of the main window's menu bar whose caption, without the '&'
-// before its Alt letter, is `caption`: found as a user finds it.
+// before its Alt letter, is `caption`, or `caption` and a count in brackets
+// after it: found as a user finds it.
 QAction& menuCommand(QMainWindow& mainWindow, const QString& caption);
 
 // The commands of the main window's menu bar, in order: their captions as
