@@ -73,16 +73,17 @@ take_qt_pictures() { # OUTPUT_FOLDER BUILD_FOLDER
   mount --bind "$work/home" /home # this namespace only
   home_bound=yes
   mkdir -p "$shop"
-  # The last three articles are numbered above 1980, as in a shop that ran
-  # out of numbers: the ORVA-R7 table leaves them out, and the report says so.
-  {
-    plu_record 1 CHLEB; plu_record 2 MASLO; plu_record 3 MLEKO; plu_record 4 SER
-    plu_record 1985 'WODA 1,5L'; plu_record 1990 'SOK JABLKOWY'; plu_record 2000 'TORBA'
-  } >"$shop/PLU.000"
-  # A shop's section file, with the Polish names a shop keeps, made by the
-  # benchmarks' generator (it needs nothing but the C++ library).
+  # A shop's files, with the Polish names a shop keeps, made by the
+  # benchmarks' generator (it needs nothing but the C++ library): a section
+  # file of 1,500 codes, and a PLU database of 1,980 articles followed by
+  # three numbered above 1980, as in a shop that ran out of numbers: the
+  # ORVA-R7 table leaves them out, and the report says so.
   g++ -std=c++20 -O1 -o "$work/bench_generate" bench/generate_inputs.cpp
   "$work/bench_generate" section-shop 1500 "$shop/sklep.ctx"
+  "$work/bench_generate" plu 1980 "$shop/PLU.000"
+  {
+    plu_record 1985 'WODA 1,5L'; plu_record 1990 'SOK JABLKOWY'; plu_record 2000 'TORBA'
+  } >>"$shop/PLU.000"
 
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
