@@ -49,6 +49,10 @@ work=$(mktemp -d /tmp/windows-gui.XXXXXX)
 probe=$work/probe.exe
 x86_64-w64-mingw32-g++ -municode -O1 -static -Wall -Wextra -Werror -o "$probe" scripts/windows-gui-probe.cpp \
   -loleacc -lole32 -loleaut32 -luuid
+# The benchmarks' generator writes the realistic shop files the report
+# window is shown with.
+generate=$work/generate
+g++ -O1 -std=c++20 -Wall -Wextra -Werror -o "$generate" bench/generate_inputs.cpp
 # Drops a file on a window by the X drag-and-drop protocol, which Wine hands
 # the program as WM_DROPFILES.
 dropper=$work/drop
@@ -190,6 +194,49 @@ check_menu() {
 # The main windows' menu command identifiers, in the order of their menus
 # (common/win32/main_window.cpp).
 first_command=100
+# menu_items CAPTION: the commands of the window's menu bar as the screen
+# shows them, one per line: first and last column in the client area's
+# coordinates, and the darkest grey (0-255) of the caption's letters, black
+# for a command that can be chosen, grey for a greyed one. Wine lets no
+# other process read a menu, so it is read off the screen.
+menu_items() {
+  local x y width
+  read -r x y < <(probe origin "$1")
+  width=$(probe window "$1" | cut -d' ' -f3)
+  # The letters stand in the rows just above the client area, below the
+  # bar's top edge.
+  import -window root -crop "${width}x12+$x+$((y - 15))" +repage -colorspace Gray -depth 8 gray:- |
+    od -An -v -tu1 -w"$width" |
+    awk -v width="$width" '
+      { for (i = 1; i <= NF; i++) if (NR == 1 || $i < dark[i - 1]) dark[i - 1] = $i }
+      END {
+        # The letters of a caption are a few pixels apart, captions more than 8.
+        start = -1
+        for (column = 0; column <= width; column++) {
+          if (column < width && dark[column] < 200) {
+            if (start < 0) { start = column; darkest = 255 }
+            last = column
+            if (dark[column] < darkest) darkest = dark[column]
+          } else if (start >= 0 && column - last > 8) {
+            print start, last, darkest
+            start = -1
+          }
+        }
+      }'
+}
+# menu_item CAPTION INDEX: that line of menu_items.
+menu_item() { menu_items "$1" | sed -n "$(($2 + 1))p"; }
+item_greyed() { [ "$(menu_item "$1" "$2" | cut -d' ' -f3)" -ge 64 ]; }
+item_width() { menu_item "$1" "$2" | awk '{ print $2 - $1 + 1 }'; }
+# click_item CAPTION INDEX: the mouse on the middle of that menu command.
+click_item() {
+  local x y first last
+  read -r x y < <(probe origin "$1")
+  read -r first last _ < <(menu_item "$1" "$2")
+  xdotool mousemove "$((x + (first + last) / 2))" "$((y - 9))" click 1
+}
+# No window whose caption starts with this text is on screen.
+none_starts() { [ -z "$(xdotool search --onlyvisible --name "^$1" 2>/dev/null)" ]; }
 # The window with its frame, as the window manager draws it.
 screenshot() { import -frame -window "$(x_window "$2")" "$screenshots/$1.png"; }
 
@@ -554,6 +601,164 @@ waitfor "the dropped file to be taken" label_is "$plu_caption" 1 "Plik do konwer
 pass "plu drop: Label1"
 xdotool key alt+k
 check_exit plu "plu drop, koniec: exit code"
+
+echo "== the report window of both programs"
+# A shop's files as the cash registers wrote them, in a folder with Polish
+# letters on drive C:.
+report_folder="$shop/Kasa główna"
+report_path="$shop_path\\Kasa główna"
+mkdir -p "$report_folder"
+"$generate" plu 1200 "$report_folder/PLU.000"
+"$generate" section-shop 1500 "$report_folder/sklep.ctx"
+# report_check NAME CAPTION KIND SOURCE: the report window of SOURCE (the
+# full path the window was given) shows what "regconv.exe sprawdz" prints of
+# it, at its first line, with the keyboard focus; "zapisz" writes the text
+# form to a name typed without extension and the tab-separated one where
+# the dialog's second filter is picked, each byte for byte what regconv.exe
+# --raport writes; Alt+M closes the window.
+report_check() {
+  local name=$1 caption=$2 kind=$3 source=$4 main=$5
+  (cd "$work" && "$wine" "$regconv_exe" sprawdz "$kind" "$source" 2>/dev/null) | sed 's/$/\r/' >"$work/$kind-report.txt" ||
+    true
+  check "$name: place and client area" "340 180 760 460 enabled" "$(probe window "$caption")"
+  check "$name: the box fills the client area" "Edit 0 0 0 760 460 shown" "$(probe children "$caption" | cut -d' ' -f1-7)"
+  probe text "$caption" Edit >"$work/$kind-shown.txt"
+  [ -s "$work/$kind-report.txt" ] && cmp -s "$work/$kind-report.txt" "$work/$kind-shown.txt" &&
+    pass "$name: the text regconv sprawdz prints" || fail "$name: the text regconv sprawdz prints" "texts differ"
+  waitfor "the report box to have the focus" focus_is "$caption" Edit
+  check "$name: at the first line" "0 0 0" "$(probe caret "$caption" Edit)"
+  check_accessible "$name: the box's name" "$caption" Edit 0 \
+    "$(sed -n 's/^ *\.textName = "\(.*\)",$/\1/p' common/window/report_command.h)" ""
+  # Each form as regconv.exe writes it of the same source.
+  for form in txt tsv; do
+    local option=
+    [ "$form" == tsv ] && option=--tsv
+    (cd "$work" && "$wine" "$regconv_exe" $option "--raport=$(winpath "$work/expected/$kind-raport.$form")" \
+      "$kind" "$source" $([ "$kind" == plu ] && winpath "$work/expected/$kind-table.txt") >/dev/null 2>&1) || true
+  done
+  xdotool key alt+z
+  await "$save_dialog"
+  check "$name, zapisz: the report window disabled" disabled "$(probe window "$caption" | cut -d' ' -f5)"
+  check "$name, zapisz: the main window disabled" disabled "$(probe window "$main" | cut -d' ' -f5)"
+  check "$name, zapisz: the name offered" "$(basename "${source//\\//}" | sed 's/\.[^.]*$//')_raport.txt" \
+    "$(child_text "$save_dialog" ComboBoxEx32 "")"
+  type_path "$report_path\\raport $kind"
+  xdotool key Return
+  waitfor "the save dialog to close" gone "$save_dialog"
+  await "$caption"
+  cmp -s "$work/expected/$kind-raport.txt" "$report_folder/raport $kind.txt" &&
+    pass "$name, zapisz: the text form, as regconv --raport writes it" ||
+    fail "$name, zapisz: the text form, as regconv --raport writes it" "missing or different"
+  check "$name, zapisz: the main window enabled again" enabled "$(probe window "$main" | cut -d' ' -f5)"
+  # The second filter picked (Alt+P, "Pliki rodzaju"), the name typed
+  # without extension: the dialog gives it the filter's.
+  xdotool key alt+z
+  await "$save_dialog"
+  xdotool key ctrl+a
+  type_path "$report_path\\arkusz $kind"
+  xdotool key alt+p Down alt+n Return
+  waitfor "the save dialog to close" gone "$save_dialog"
+  await "$caption"
+  cmp -s "$work/expected/$kind-raport.tsv" "$report_folder/arkusz $kind.tsv" &&
+    pass "$name, zapisz: the tab-separated form, as regconv --tsv --raport writes it" ||
+    fail "$name, zapisz: the tab-separated form, as regconv --tsv --raport writes it" "missing or different"
+  xdotool key alt+m
+  waitfor "the report window to close" gone "$caption"
+  await "$main"
+  pass "$name: Alt+M closes it, back to the main window"
+}
+
+echo "== plu_converter.exe: raport"
+plu_report="Raport: PLU.000"
+start plu "$plu_exe"
+await "$plu_caption"
+waitfor "the menu bar to be drawn" item_greyed "$plu_caption" 4
+pass "plu raport: greyed before a source"
+# Alt+R, the mouse, and the command sent from outside.
+xdotool key alt+r
+click_item "$plu_caption" 4
+probe command "$plu_caption" $((first_command + 4))
+sleep 1
+none_starts "Raport: " && gone "$plu_title" && pass "plu raport: nothing opens before a source" ||
+  fail "plu raport: nothing opens before a source" "a window opened"
+# Wine leaves the menu bar in menu mode after a click on a greyed command.
+xdotool key Escape alt+o
+await "$open_dialog"
+type_path "$report_path\\PLU.000"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+await "$plu_caption"
+! item_greyed "$plu_caption" 4 && pass "plu raport: can be chosen once there is a source" ||
+  fail "plu raport: can be chosen once there is a source" "still greyed"
+plain_width=$(item_width "$plu_caption" 4)
+xdotool key alt+r
+await "$plu_report"
+pass "plu raport: Alt+R opens the report window"
+report_check "plu report window" "$plu_report" plu "$report_path\\PLU.000" "$plu_caption"
+# Converted: the caption tells how many findings are to act on.
+menu "$plu_caption" 1
+await "$save_dialog"
+type_path "$report_path\\tabela"
+xdotool key Return
+waitfor "the save dialog to close" gone "$save_dialog"
+await "$plu_caption"
+none_starts "$plu_title" && pass "plu raport: no box after a conversion" || fail "plu raport: no box after a conversion" "a box"
+[ "$(item_width "$plu_caption" 4)" -gt "$plain_width" ] && pass "plu raport: a count beside it after a conversion" ||
+  fail "plu raport: a count beside it after a conversion" "caption as wide as before"
+screenshot plu_converter_report "$plu_caption"
+click_item "$plu_caption" 4
+await "$plu_report"
+pass "plu raport: the mouse on the menu opens the report window"
+# Alt+R again with the window open and the main one active (clicked, as
+# Wine follows a click but not the window manager's activation of an owner):
+# brought to the front, not opened twice.
+read -r x y < <(probe origin "$plu_caption")
+xdotool mousemove "$((x + 300))" "$((y + 5))" click 1
+await "$plu_caption"
+xdotool key alt+r
+await "$plu_report"
+check "plu raport again: one report window" 1 "$(xdotool search --onlyvisible --name "^$plu_report\$" | wc -l)"
+screenshot plu_report "$plu_report"
+xdotool key Escape
+waitfor "the report window to close" gone "$plu_report"
+await "$plu_caption"
+pass "plu raport: Esc closes it, back to the main window"
+xdotool key alt+k
+check_exit plu "plu raport, koniec: exit code"
+
+echo "== ctx_converter.exe: raport"
+ctx_report="Raport: sklep.ctx"
+start ctx "$ctx_exe"
+await "$ctx_caption"
+waitfor "the menu bar to be drawn" item_greyed "$ctx_caption" 2
+pass "ctx raport: greyed before a source"
+xdotool key alt+r
+sleep 1
+none_starts "Raport: " && pass "ctx raport: Alt+R opens nothing before a source" ||
+  fail "ctx raport: Alt+R opens nothing before a source" "a window opened"
+plain_width=$(item_width "$ctx_caption" 2)
+menu "$ctx_caption" 0
+await "$open_dialog"
+type_path "$report_path\\sklep.ctx"
+xdotool key Return
+waitfor "the open dialog to close" gone "$open_dialog"
+await "$ctx_caption"
+waitfor "the conversion" label_is "$ctx_caption" 2 "Plik zapisano jako:    $report_path\\sklep_K63.ctx"
+[ "$(item_width "$ctx_caption" 2)" -gt "$plain_width" ] && pass "ctx raport: a count beside it after a conversion" ||
+  fail "ctx raport: a count beside it after a conversion" "caption as wide as before"
+click_item "$ctx_caption" 2
+await "$ctx_report"
+pass "ctx raport: the mouse on the menu opens the report window"
+screenshot ctx_report "$ctx_report"
+xdotool key Escape
+waitfor "the report window to close" gone "$ctx_report"
+await "$ctx_caption"
+xdotool key alt+r
+await "$ctx_report"
+pass "ctx raport: Alt+R opens the report window"
+report_check "ctx report window" "$ctx_report" ctx "$report_path\\sklep.ctx" "$ctx_caption"
+xdotool key alt+k
+check_exit ctx "ctx raport, koniec: exit code"
 echo "        the drive took $(($(date +%s) - drive_started)) s"
 
 # --- installer and zip -----------------------------------------------------------

@@ -7,6 +7,12 @@
 //                            window's client area; "icon" when it shows one;
 //                            CR and LF in the text written as \r and \n)
 //   probe text CAPTION CLASS the text of the first child of that class, as is
+//   probe caret CAPTION CLASS
+//                            START END FIRST_LINE of the first edit child of
+//                            that class: the selection and the first line
+//                            in sight
+//   probe origin CAPTION     X Y: the client area's top left corner on the
+//                            screen
 //   probe focus CAPTION      the class of the control in that window that has
 //                            the keyboard focus; exit status 1 when none has
 //   probe menu CAPTION       the state of each command of the window's menu
@@ -112,16 +118,43 @@ int listChildren(HWND window)
     return 0;
 }
 
+HWND firstChild(HWND window, const std::wstring& wantedClass)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (lstrcmpiW(className(child).c_str(), wantedClass.c_str()) == 0)
+            return child;
+    return nullptr;
+}
+
 int printText(HWND window, const std::wstring& wantedClass)
 {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (lstrcmpiW(className(child).c_str(), wantedClass.c_str()) == 0) {
-            const std::string text = utf8(textOf(child));
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            return 0;
-        }
-    }
-    return 1;
+    const HWND box = firstChild(window, wantedClass);
+    if (!box)
+        return 1;
+    const std::string text = utf8(textOf(box));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+int printCaret(HWND window, const std::wstring& wantedClass)
+{
+    const HWND box = firstChild(window, wantedClass);
+    if (!box)
+        return 1;
+    // With no addresses given, the selection comes back packed in the result,
+    // which crosses the process boundary.
+    const auto selection = static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0));
+    std::printf("%u %u %ld\n", LOWORD(selection), HIWORD(selection),
+                static_cast<long>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0)));
+    return 0;
+}
+
+int printOrigin(HWND window)
+{
+    POINT origin{};
+    ClientToScreen(window, &origin);
+    std::printf("%ld %ld\n", origin.x, origin.y);
+    return 0;
 }
 
 int printMenu(HWND window)
@@ -255,6 +288,10 @@ int wmain(int argc, wchar_t* argv[])
         return printMenu(window);
     if (command == L"command" && argc == 4)
         return sendCommand(window, std::wcstol(argv[3], nullptr, 10));
+    if (command == L"origin")
+        return printOrigin(window);
+    if (command == L"caret" && argc == 4)
+        return printCaret(window, argv[3]);
     if (command == L"text" && argc == 4)
         return printText(window, argv[3]);
     if (command == L"accessible" && argc == 3)

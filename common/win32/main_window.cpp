@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "boxes.h"
 #include "file_dialog.h"
+#include "menu_bar.h"
 #include "text.h"
 
 #include <shellapi.h>
@@ -11,18 +12,8 @@ namespace win32 {
 
 namespace {
 
-// Menu command identifiers are kFirstCommand + the command's index.
-constexpr UINT kFirstCommand = 100;
 constexpr int kLabel1Id = 1;
 constexpr int kLabel2Id = 2;
-
-HMENU menuBar(const std::vector<std::string>& captions)
-{
-    HMENU menu = CreateMenu();
-    for (std::size_t index = 0; index < captions.size(); ++index)
-        AppendMenuW(menu, MF_STRING, kFirstCommand + index, wide(captions[index]).c_str());
-    return menu;
-}
 
 HWND createLabel(HWND parent, int id)
 {
@@ -46,11 +37,44 @@ std::vector<std::string> droppedFiles(HDROP drop)
     return files;
 }
 
+std::vector<std::string> reportMenuCaptions()
+{
+    std::vector<std::string> captions;
+    for (const auto& command : window::ReportCommand::menu())
+        captions.push_back(window::markedCaption(command.caption, command.mnemonic));
+    return captions;
+}
+
 } // namespace
+
+// While a command of the report window runs, its dialog and boxes belong to
+// the report window, and the main window takes no input as long as one is
+// open, as with its own: a second dialog beside the first could change the
+// source under the report being saved.
+class MainFrame::ReportBoxScope {
+public:
+    explicit ReportBoxScope(const MainFrame& frame)
+        : frame_(frame)
+    {
+        if (frame_.reportCommandRunning_)
+            EnableWindow(frame_.handle(), FALSE);
+    }
+    ReportBoxScope(const ReportBoxScope&) = delete;
+    ReportBoxScope& operator=(const ReportBoxScope&) = delete;
+    ~ReportBoxScope()
+    {
+        if (frame_.reportCommandRunning_)
+            EnableWindow(frame_.handle(), TRUE);
+    }
+
+private:
+    const MainFrame& frame_;
+};
 
 MainFrame::MainFrame(const window::MainWindowDesign& design, const std::vector<std::string>& menuCaptions)
     : design_(design)
     , commandCount_(menuCaptions.size())
+    , commandEnabled_(menuCaptions.size(), true)
 {
     create(design.caption, design.position, design.clientWidth, design.clientHeight, nullptr,
            menuBar(menuCaptions));
@@ -119,16 +143,24 @@ void MainFrame::nameAfterText(HWND label)
         clearAccessibleName(label);
 }
 
+HWND MainFrame::boxOwner() const { return reportCommandRunning_ ? report_->handle() : handle(); }
+
 std::optional<std::string> MainFrame::showFileDialog(const window::FileDialog& settings)
 {
-    return chooseFile(handle(), settings);
+    const ReportBoxScope scope(*this);
+    return chooseFile(boxOwner(), settings);
 }
 
-void MainFrame::showMessageBox(std::string_view text) { showMessage(handle(), design_.applicationTitle, text); }
+void MainFrame::showMessageBox(std::string_view text)
+{
+    const ReportBoxScope scope(*this);
+    showMessage(boxOwner(), design_.applicationTitle, text);
+}
 
 bool MainFrame::showErrorBox(std::string_view message)
 {
-    return askToGoOn(handle(), design_.applicationTitle, message);
+    const ReportBoxScope scope(*this);
+    return askToGoOn(boxOwner(), design_.applicationTitle, message);
 }
 
 void MainFrame::setLabelText(window::Label label, std::string_view text)
@@ -145,12 +177,54 @@ void MainFrame::setLabelText(window::Label label, std::string_view text)
 void MainFrame::showCommandsEnabled(bool enabled)
 {
     // Every modal window disables its owner, this window, so screen readers
-    // see the menu commands unavailable as long as it is open.
-    HMENU menu = GetMenu(handle());
+    // see the menu commands unavailable as long as it is open; afterwards
+    // each command is as the logic last set it.
     for (std::size_t index = 0; index < commandCount_; ++index)
-        EnableMenuItem(menu, kFirstCommand + static_cast<UINT>(index),
-                       MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        showCommandState(index);
     DrawMenuBar(handle());
+    if (report_)
+        report_->showCommandsEnabled(enabled);
+}
+
+void MainFrame::showCommandState(std::size_t index)
+{
+    const bool enabled = commandEnabled_[index] && IsWindowEnabled(handle());
+    EnableMenuItem(GetMenu(handle()), commandIdentifier(index), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void MainFrame::setMenuCommand(std::size_t index, std::string_view markedCaption, bool enabled)
+{
+    commandEnabled_[index] = enabled;
+    std::wstring caption = wide(markedCaption);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = caption.data();
+    SetMenuItemInfoW(GetMenu(handle()), commandIdentifier(index), FALSE, &item);
+    showCommandState(index);
+    DrawMenuBar(handle());
+}
+
+void MainFrame::showReportWindow(std::string_view caption, std::string_view text)
+{
+    if (!report_) {
+        report_.emplace(handle(), reportMenuCaptions(), [this](std::size_t index) { runReportCommand(index); });
+        report_->showCommandsEnabled(IsWindowEnabled(handle()) != FALSE);
+    }
+    report_->show(caption, text);
+}
+
+void MainFrame::closeReportWindow()
+{
+    if (report_)
+        report_->close();
+}
+
+void MainFrame::runReportCommand(std::size_t index)
+{
+    reportCommandRunning_ = true;
+    reportCommandChosen(index);
+    reportCommandRunning_ = false;
 }
 
 void MainFrame::postCloseRequest() { PostMessageW(handle(), WM_CLOSE, 0, 0); }
@@ -159,13 +233,13 @@ LRESULT MainFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == 0 && lParam == 0 && LOWORD(wParam) >= kFirstCommand
-            && LOWORD(wParam) < kFirstCommand + commandCount_) {
+        if (const auto index = chosenCommand(wParam, lParam, commandCount_)) {
             // While a dialog, box or the help window is open, the window is
             // disabled; a command may still come from outside (an
-            // accessibility action on the menu) and is ignored then.
-            if (IsWindowEnabled(handle()))
-                commandChosen(LOWORD(wParam) - kFirstCommand);
+            // accessibility action on the menu) and is ignored then, as is
+            // one the logic has greyed.
+            if (IsWindowEnabled(handle()) && commandEnabled_[*index])
+                commandChosen(*index);
             return 0;
         }
         break;
