@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,24 @@ TEST(ReportSave, OffersTheSourceNameWithRaportAndBothForms)
     EXPECT_EQ(save.defaultExtension, "txt");
     EXPECT_TRUE(save.confirmOverwrite);
     EXPECT_TRUE(window.port.boxes.empty()); // a cancelled save says nothing
+    window.port.expectAllAnswersUsed();
+}
+
+// The extension the name loses is the file's own, never a folder's.
+TEST(ReportSave, OfferedNameLosesOnlyTheFilesOwnExtension)
+{
+    CtxWindow window;
+    std::filesystem::create_directory(window.folder.path() / "kasa.2024");
+    for (const auto& [source, offered] :
+         {std::pair{"kasa.2024/sklep", "kasa.2024/sklep_raport.txt"},
+          std::pair{"kasa.2024/.ctx", "kasa.2024/.ctx_raport.txt"},
+          std::pair{"kasa.2024/sklep.k61.ctx", "kasa.2024/sklep.k61_raport.txt"}}) {
+        window.convert(source, kLossySection);
+        choose(window.logic, "raport");
+        window.port.willCancel();
+        chooseInReport(window.logic.report, "zapisz");
+        EXPECT_EQ(window.port.dialogs.back().fileName, window.folder.file(offered));
+    }
     window.port.expectAllAnswersUsed();
 }
 

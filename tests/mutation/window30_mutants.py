@@ -14,10 +14,12 @@ M = [
 ("WR06","plu_converter/plu_window.cpp",91,"report.setSource(SourceFileName);",";"),
 ("WR16","plu_converter/plu_window.cpp",104,"report.setSource(SourceFileName);",";"),
 ("WR07","ctx_converter/ctx_window.cpp",69,"report.setSource(SourceFileName);",";"),
+# Equivalent: a conversion given a report reads behind a break whatever it is told, so Stop
+# changes nothing where the window always passes its counting report.
 ("WR08","plu_converter/plu_window.cpp",151,"&report.countingReport());","&report.countingReport(), AfterBreak::Stop);"),
 # the report window and the save
 ("WR09","common/window/report_command.cpp",126,"source_.substr(fileNameStart(source_))","source_"),
-("WR10","common/window/report_command.cpp",37,"dot == std::string_view::npos || dot <= nameStart ? source.size() : dot;","dot == std::string_view::npos ? source.size() : dot;"),
+("WR10","common/window/report_command.cpp",37,"dot == std::string_view::npos || dot <= nameStart ? source.size() : dot;","dot == std::string_view::npos || nameStart > source.size() ? source.size() : dot;"),
 ("WR11","common/window/report_command.cpp",47,"return extension == \".tsv\";","return extension != \".txt\";"),
 ("WR12","common/window/report_command.cpp",140,"SafeOutputFile file(*chosen, source);","SafeOutputFile file(*chosen);"),
 ("WR13","common/window/report_command.cpp",142,"file.commit();",";"),
