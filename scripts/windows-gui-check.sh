@@ -608,7 +608,10 @@ echo "== the report window of both programs"
 report_folder="$shop/Kasa główna"
 report_path="$shop_path\\Kasa główna"
 mkdir -p "$report_folder"
-"$generate" plu 1200 "$report_folder/PLU.000"
+# The PLU database is full (1,980 articles) and three more follow it, which
+# the conversion leaves out.
+"$generate" plu 1980 "$report_folder/PLU.000"
+{ plu_record 1985 'WODA 1,5L'; plu_record 1990 'SOK JABLKOWY'; plu_record 2000 'TORBA'; } >>"$report_folder/PLU.000"
 "$generate" section-shop 1500 "$report_folder/sklep.ctx"
 # report_check NAME CAPTION KIND SOURCE: the report window of SOURCE (the
 # full path the window was given) shows what "regconv.exe sprawdz" prints of
