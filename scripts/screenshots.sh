@@ -165,4 +165,6 @@ if [ "$which" == all ] || [ "$which" == windows ]; then
   optimise_into "$shots/plu_converter.png" docs/windows-plu_converter.png
   optimise_into "$shots/ctx_converter.png" docs/windows-ctx_converter.png
   optimise_into "$shots/help.png" docs/windows-help.png
+  optimise_into "$shots/plu_report.png" docs/windows-plu_report.png
+  optimise_into "$shots/ctx_report.png" docs/windows-ctx_report.png
 fi

@@ -220,6 +220,8 @@ TEST(ReportWindow, ShowsTheCheckReportUnderTheFileName)
     EXPECT_TRUE(plu.port.reportOpen);
     EXPECT_EQ(plu.port.reportCaption, "Raport: baza ąę.000");
     EXPECT_EQ(plu.port.reportText, checkReport(pluPath, true));
+    // The path as the system writes it, folder separators and letters alike.
+    EXPECT_TRUE(plu.port.reportText.starts_with("Plik: " + pluPath + "\n")) << plu.port.reportText;
     EXPECT_NE(plu.port.reportText.find("kolizja nazw artykułów"), std::string::npos);
 
     CtxWindow ctx;

@@ -48,7 +48,9 @@ void ScriptedPort::focusLabel(window::Label label)
 
 void ScriptedPort::setCommand(std::string_view name, std::string_view caption, bool enabled)
 {
-    commands[std::string(name)] = enabled ? std::string(caption) : "[" + std::string(caption) + "]";
+    std::string shown = enabled ? "" : "[";
+    shown.append(caption).append(enabled ? "" : "]");
+    commands[std::string(name)] = shown;
 }
 
 void ScriptedPort::showReport(std::string_view caption, std::string_view text)

@@ -30,11 +30,19 @@ Out& Out::bytes(std::string_view bytes, char alsoEscaped)
     return *this;
 }
 
+// On Windows the backslash separates folders, and a name holds no control
+// character an escape could be taken for: it stays as it is there.
+#ifdef _WIN32
+constexpr bool kBackslashEscaped = false;
+#else
+constexpr bool kBackslashEscaped = true;
+#endif
+
 Out& Out::fileName(std::string_view name)
 {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte != 0x7F && c != '\\') || byte >= 0x80) {
+        if ((byte >= 0x20 && byte != 0x7F && (c != '\\' || !kBackslashEscaped)) || byte >= 0x80) {
             out_.put(c);
             continue;
         }
