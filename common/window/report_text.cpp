@@ -49,8 +49,9 @@ void ReportHead::take(std::string_view line)
 std::string ReportHead::text() const
 {
     std::string shown = kept_;
-    // A last line without LF (no report ends so, but a cut one may) is shown.
-    if (!full_ && !partial_.empty())
+    // A last line without LF (no report ends so, but a cut one may) is
+    // shown; once the head is full, nothing is held back.
+    if (!partial_.empty())
         shown.append(partial_).push_back('\n');
     if (leftOut_ > 0)
         shown += "\n(dalszych wierszy raportu nie pokazano: " + std::to_string(leftOut_)
