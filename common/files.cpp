@@ -619,9 +619,8 @@ void ScratchFile::read(char* buffer, std::size_t size)
 void ScratchFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const
 {
     while (size > 0) {
-        const ssize_t count = checkedCall(Call::Read, name_, {}, [&] {
-            return ::pread(fd_, buffer, size, static_cast<off_t>(offset));
-        });
+        const ssize_t count = checkedCall(Call::Read, name_, {},
+                                          [&] { return ::pread(fd_, buffer, size, static_cast<off_t>(offset)); });
         if (count <= 0)
             fail(count == 0 ? EIO : errno, FileOperation::Read, name_);
         buffer += count;
