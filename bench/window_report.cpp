@@ -21,6 +21,13 @@ namespace {
 
 class SilentPort final : public plu::Port {
 public:
+    SilentPort() = default;
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    SilentPort(SilentPort&&) = delete;
+    SilentPort& operator=(SilentPort&&) = delete;
+    virtual ~SilentPort() = default;
+
     std::deque<std::string> answers;
     std::string caption;
     std::size_t shownBytes = 0;

@@ -88,7 +88,7 @@ struct PluWindow {
 
     std::string source(const std::string& name, const std::string& bytes)
     {
-        const std::string path = folder.file(name);
+        std::string path = folder.file(name);
         writeFile(path, bytes);
         return path;
     }
@@ -112,7 +112,7 @@ struct CtxWindow {
 
     std::string convert(const std::string& name, const std::string& bytes)
     {
-        const std::string path = folder.file(name);
+        std::string path = folder.file(name);
         writeFile(path, bytes);
         port.willChoose(path);
         choose(logic, "otwórz");
@@ -416,8 +416,9 @@ TEST(ReportHeadShown, OfALongReportIsItsBeginning)
         const std::string number = std::to_string(5900000000000 + i);
         std::string name = "Czekolada gorzka nr " + std::to_string(i);
         name.resize(24, ' ');
-        section += std::string(16 - number.size(), '0') + number + "," + name + ",03,000004.99,Ot," + number
-            + ",000000003,00,0,0,000000.00,0000000000000,000000000\r\n";
+        section.append(16 - number.size(), '0').append(number).append(",").append(name);
+        section.append(",03,000004.99,Ot,").append(number);
+        section.append(",000000003,00,0,0,000000.00,0000000000000,000000000\r\n");
     }
     CtxWindow window;
     const std::string path = window.convert("duży.ctx", section);

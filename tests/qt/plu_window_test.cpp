@@ -549,7 +549,7 @@ private:
     // Opens kLossyDatabase, written into the scenario's folder; its path.
     QString openLossyDatabase()
     {
-        const QString path = files().folder() + QStringLiteral("/straty.000");
+        QString path = files().folder() + QStringLiteral("/straty.000");
         writeFile(path.toStdString(), kLossyDatabase);
         user().willChoose(path);
         menuCommand(form1(), "otwórz").trigger();
