@@ -3,6 +3,7 @@
 // they were kept, and the findings as an index held wholly in memory makes
 // them. The bounds are made small here, so that no large file is needed.
 #include "files.h"
+#include "collision_model.h"
 #include "finding_capture.h"
 #include "io_error.h"
 #include "report/collision_index.h"
@@ -250,29 +251,7 @@ TEST_P(CollisionsPastTheBounds, FindEveryRepeatedValueInOrder)
     sink.endFile();
     EXPECT_EQ(watch.made > 0, GetParam().spills);
 
-    std::map<std::string, std::vector<int>> holders;
-    std::vector<std::string> firstSeen;
-    for (int i = 0; i < kRecords; ++i) {
-        if (values[i].empty())
-            continue;
-        std::vector<int>& of = holders[values[i]];
-        if (of.empty())
-            firstSeen.push_back(values[i]);
-        of.push_back(i);
-    }
-    const auto seen = [&](int i) {
-        return RecordSeen{kNowhere, static_cast<std::uint64_t>(i + 1), numbers[i], values[i]};
-    };
-    std::vector<FindingSeen> expected;
-    for (const std::string& value : firstSeen) {
-        const std::vector<int>& of = holders[value];
-        if (of.size() < 2)
-            continue;
-        FindingSeen finding{Kind::CodeNameCollision, seen(of[0]), value, "", of.size()};
-        for (std::size_t i = 1; i < of.size(); ++i)
-            finding.others.push_back(seen(of[i]));
-        expected.push_back(finding);
-    }
+    const std::vector<FindingSeen> expected = expectedNameCollisions(numbers, values);
     EXPECT_EQ(sink.findings, expected);
 }
 

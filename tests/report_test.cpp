@@ -4,6 +4,7 @@
 // finding's place, its records and the file's name.
 #include "byte_values.h"
 #include "case_names.h"
+#include "collision_model.h"
 #include "finding_capture.h"
 #include "memory_streams.h"
 #include "report/collision_index.h"
@@ -151,29 +152,7 @@ TEST(CollisionIndex, FindsEveryRepeatedValueAmongManyRecords)
     index.report(store, sink);
     sink.endFile();
 
-    std::map<std::string, std::vector<int>> holders;
-    std::vector<std::string> firstSeen;
-    for (int i = 0; i < kRecords; ++i) {
-        if (values[i].empty())
-            continue;
-        std::vector<int>& of = holders[values[i]];
-        if (of.empty())
-            firstSeen.push_back(values[i]);
-        of.push_back(i);
-    }
-    const auto seen = [&](int i) {
-        return RecordSeen{kNowhere, static_cast<std::uint64_t>(i + 1), numbers[i], values[i]};
-    };
-    std::vector<FindingSeen> expected;
-    for (const std::string& value : firstSeen) {
-        const std::vector<int>& of = holders[value];
-        if (of.size() < 2)
-            continue;
-        FindingSeen finding{Kind::CodeNameCollision, seen(of[0]), value, "", of.size()};
-        for (std::size_t i = 1; i < of.size(); ++i)
-            finding.others.push_back(seen(of[i]));
-        expected.push_back(finding);
-    }
+    const std::vector<FindingSeen> expected = expectedNameCollisions(numbers, values);
     ASSERT_GT(expected.size(), 1000U); // the pool is small enough for many repeats
     EXPECT_EQ(sink.findings, expected);
 }
