@@ -866,8 +866,10 @@ void ScratchFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) c
     while (size > 0) {
         const DWORD wanted = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
         OVERLAPPED at{};
+        // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): OVERLAPPED takes a read's offset in its union
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        // NOLINTEND(cppcoreguidelines-pro-type-union-access)
         DWORD count = 0;
         if (!rawCall(Call::Read, name_, {}, FALSE,
                      [&] { return ReadFile(handleOf(fd_), buffer, wanted, &count, &at); }))
