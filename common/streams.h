@@ -24,6 +24,13 @@ public:
     virtual void write(const char* data, std::size_t size) = 0;
 };
 
+// Takes every byte and keeps none: the target of a conversion that runs
+// only for its report (a check).
+class NullSink final : public ByteSink {
+public:
+    void write(const char* /*data*/, std::size_t /*size*/) override {}
+};
+
 // Larger buffers gained nothing measurable on files of 100 MB and more, and
 // cost about 1 ms on small ones (a buffer above 128 KiB is a fresh mapping
 // whose pages fault in on every run). Writes must stay this small anyway: a

@@ -6,6 +6,7 @@
 #include "plu_table.h"
 #include "report_file.h"
 #include "section_file.h"
+#include "streams.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,12 +38,6 @@ std::string fileNameFor(const std::string& argument, const char* streamName)
 {
     return argument == kStandardStream ? streamName : argument;
 }
-
-// Throws away what a check would write as the target.
-class NullSink final : public ByteSink {
-public:
-    void write(const char*, std::size_t) override {}
-};
 
 void requireSectionSource(const std::string& source)
 {

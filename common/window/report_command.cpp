@@ -47,12 +47,6 @@ bool namesTabSeparated(std::string_view path)
     return extension == ".tsv";
 }
 
-// Throws away what a check would write as the target.
-class NullSink final : public ByteSink {
-public:
-    void write(const char* /*data*/, std::size_t /*size*/) override {}
-};
-
 } // namespace
 
 ReportCommand::ReportCommand(Port& port, Check check)
