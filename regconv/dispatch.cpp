@@ -59,6 +59,8 @@ Options optionsFrom(const Arguments& words, std::size_t& used)
                 throw UsageError{"regconv: opcja --kodowanie podana dwa razy"};
             options.codePage = codePageOption(word);
         } else if (word == kTabSeparatedOption) {
+            if (options.tabSeparated)
+                throw UsageError{"regconv: opcja --tsv podana dwa razy"};
             options.tabSeparated = true;
         } else {
             break; // --help, --version, or not known: a command's place

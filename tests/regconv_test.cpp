@@ -907,6 +907,8 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
         {{"--kodowanie=", "sprawdz", "plu", "PLU.000"}, "regconv: nieznane kodowanie \"\""},
         {{"--kodowanie=cp852", "--kodowanie=bajty", "sprawdz", "plu", "PLU.000"},
          "regconv: opcja --kodowanie podana dwa razy"},
+        {{"--tsv", "--raport=r.txt", "--tsv", "plu", "PLU.000", "R7.txt"}, "regconv: opcja --tsv podana dwa razy"},
+        {{"--tsv", "--tsv", "sprawdz", "plu", "PLU.000"}, "regconv: opcja --tsv podana dwa razy"},
         {{"--cos", "plu", "PLU.000", "R7.txt"}, "regconv: nieznana opcja \"--cos\""},
         {{"--tsv", "--help"}, "regconv: --help nie przyjmuje opcji"},
         {{"--raport=r.txt", "sprawdz", "plu", "PLU.000"}, "regconv sprawdz: raport trafia na standardowe wyjście"},
