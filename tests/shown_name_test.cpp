@@ -18,6 +18,16 @@ struct Shown {
 
 void PrintTo(const Shown& c, std::ostream* out) { *out << c.what; }
 
+// The UTF-8 of a character from U+0080 to U+FFFF. The bidirectional controls are
+// made from their numbers, so that no literal in this file holds one.
+std::string utf8(char32_t code)
+{
+    if (code < 0x800)
+        return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 class ShownFileName : public testing::TestWithParam<Shown> {};
 
 TEST_P(ShownFileName, EscapesWhatCouldActAndKeepsLetters)
@@ -45,14 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
               "b",
               "a\xC2\xA0"
               "b"},
-        Shown{"right to left override", "fakt\xE2\x80\xAEtxt.exe", "fakt\\xE2\\x80\\xAEtxt.exe"},
-        Shown{"embeddings and pop", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+        Shown{"right to left override", "fakt" + utf8(0x202E) + "txt.exe", "fakt\\xE2\\x80\\xAEtxt.exe"},
+        Shown{"embeddings and pop", utf8(0x202A) + utf8(0x202B) + utf8(0x202C) + utf8(0x202D),
               "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"},
-        Shown{"isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+        Shown{"isolates", utf8(0x2066) + utf8(0x2067) + utf8(0x2068) + utf8(0x2069),
               "\\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
-        Shown{"marks", "\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C"},
-        Shown{"neighbours of the marks stay", "\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
-              "\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+        Shown{"marks", utf8(0x200E) + utf8(0x200F) + utf8(0x061C), "\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C"},
+        Shown{"neighbours of the controls stay",
+              utf8(0x061B) + utf8(0x061D) + utf8(0x200D) + utf8(0x2010) + utf8(0x202F) + utf8(0x2065)
+                  + utf8(0x206A),
+              "\xD8\x9B\xD8\x9D\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
         Shown{"raw C1 byte",
               "a\x9B"
               "31m",
