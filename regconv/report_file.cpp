@@ -95,7 +95,16 @@ void ReportFile::sourceFailed(const std::exception& error)
 {
     const auto* fileError = dynamic_cast<const IoError*>(&error);
     const bool notOpened = fileError != nullptr && fileError->operation() == FileOperation::Open;
-    findings_->fileFailed(notOpened ? report::Kind::FileNotOpened : report::Kind::ConversionStopped, error.what());
+    try {
+        findings_->fileFailed(notOpened ? report::Kind::FileNotOpened : report::Kind::ConversionStopped,
+                              error.what());
+    } catch (const IoError&) {
+        // The findings kept past their bound could not go on to the scratch
+        // file (most often because it failed already, stopping this source).
+        // They are held in memory, the report of the source is written whole
+        // from there, and the source's own failure is the one that is told:
+        // nothing is lost, and the sources after it still run.
+    }
 }
 
 // The totals, and the file on disk.

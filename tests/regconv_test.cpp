@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,7 +33,8 @@ enum class Sink { File, Pipe, AppendToLog, Full };
 struct Streams {
     Sink out = Sink::File;
     Sink err = Sink::File;
-    std::optional<std::string> in; // standard input through a pipe; none: the test's own
+    std::optional<std::string> in;         // standard input through a pipe; none: the test's own
+    const char* temporaryFolder = nullptr; // TMPDIR for regconv; none: the test's own
 };
 
 Streams outputTo(Sink sink)
@@ -118,6 +120,29 @@ int feedInput(posix_spawn_file_actions_t& actions, const std::string& bytes)
     return ends[0];
 }
 
+// The environment regconv runs in: the test's own, but for TMPDIR where
+// one is given.
+class Environment {
+public:
+    explicit Environment(const char* temporaryFolder)
+    {
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (temporaryFolder == nullptr || !std::string_view(*variable).starts_with("TMPDIR="))
+                variables_.emplace_back(*variable);
+        if (temporaryFolder != nullptr)
+            variables_.push_back(std::string("TMPDIR=") + temporaryFolder);
+        for (std::string& variable : variables_)
+            pointers_.push_back(variable.data());
+        pointers_.push_back(nullptr);
+    }
+
+    char* const* pointers() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> variables_;
+    std::vector<char*> pointers_;
+};
+
 // Runs regconv in `folder`, so relative names are files there.
 Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& folder,
                 const Streams& streams = {})
@@ -133,9 +158,11 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     const int input = streams.in ? feedInput(actions, *streams.in) : -1;
 
     const CommandLine command(REGCONV_PATH, arguments);
+    const Environment environment(streams.temporaryFolder);
     pid_t pid = 0;
     Outcome outcome;
-    const bool started = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, command.argv(), environ) == 0;
+    const bool started
+        = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, command.argv(), environment.pointers()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (input >= 0)
         ::close(input);
@@ -865,6 +892,121 @@ TEST(RegconvCheck, ExitStatusSaysWhatWouldBeLostAndTheWorstWins)
         EXPECT_EQ(folder.entries(), entries);
     }
 }
+
+// `value` in `width` decimal digits, zeros in front.
+std::string zeroPadded(unsigned value, std::size_t width)
+{
+    const std::string digits = std::to_string(value);
+    return std::string(width - std::min(width, digits.size()), '0') + digits;
+}
+
+// A section file whose report needs more than memory holds: `codes` codes,
+// each with a name that is cut to 16 characters (a finding each, so that
+// the findings kept go on to a scratch file), or with short names (no
+// finding; past 65,536 codes the collision checks' hashes go there).
+std::string largeSectionFile(unsigned codes, bool cutNames)
+{
+    std::string text = "[Kody]\r\n";
+    for (unsigned i = 1; i <= codes; ++i) {
+        std::string name = "Towar " + zeroPadded(i, 6) + (cutNames ? " o dlugiej nazwie" : "");
+        name.resize(24, ' ');
+        text += zeroPadded(i, 16) + "," + name + ",01,000001.99,St," + zeroPadded(i, 13) + "," + zeroPadded(i, 9)
+            + ",00,0,0,000000.00,0000000000000,000000000\r\n";
+    }
+    return text;
+}
+
+// A report that would need a scratch file where none can be made (TMPDIR
+// names no folder) fails that one source, as a file error would: the report
+// says so where the source's part stands, with the reason, standard error
+// says it once, and the other sources of the run go on.
+struct ScratchFailureCase {
+    const char* label;
+    unsigned codes;
+    bool cutNames;
+};
+
+void PrintTo(const ScratchFailureCase& c, std::ostream* out) { *out << c.label; }
+
+const ScratchFailureCase kScratchFailures[] = {
+    {"FindingsKept", 20000, true},
+    {"CollisionHashes", 70000, false},
+};
+
+class RegconvWithoutScratchFolder : public testing::TestWithParam<ScratchFailureCase> {
+protected:
+    void SetUp() override
+    {
+        writeFile(folder.file("duzy.ctx"), largeSectionFile(GetParam().codes, GetParam().cutNames));
+        writeFile(folder.file("maly.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(folder.file("maly2.ctx"), "[Kaucje]\r\n01,\r\n02,\r\n");
+    }
+
+    // The one line standard error holds: the scratch file's failure.
+    static std::string failureOf(const Outcome& run)
+    {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        const std::string prefix = "regconv: Błąd tworzenia pliku \"/nonexistent/";
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+        return run.err.substr(std::string_view("regconv: ").size(), run.err.find('\n') - 9);
+    }
+
+    // The report of the large source, cut short by `failure`, and then of
+    // the small ones as a run of them alone reports them.
+    void expectReport(const std::string& report, const std::string& failure,
+                      const std::vector<std::string>& smallOnes) const
+    {
+        const std::size_t large = report.find("Plik: duzy.ctx\n");
+        ASSERT_NE(large, std::string::npos) << report;
+        const std::size_t stopped = report.find("\n  konwersja przerwana błędem pliku: " + failure + "\n", large);
+        EXPECT_NE(stopped, std::string::npos) << report.substr(large, 1000);
+        EXPECT_EQ(report.find("\nPlik: ", large + 1), report.find("\nPlik: ", stopped));
+        for (const std::string& small : smallOnes) {
+            const Outcome alone = regconv({"sprawdz", "ctx", small}, folder);
+            EXPECT_NE(report.find(alone.out + "\n"), std::string::npos) << small << ":\n" << alone.out;
+        }
+        EXPECT_NE(report.find("\nRazem, plików: " + std::to_string(smallOnes.size() + 1)
+                              + "\n  plików nieprzeczytanych z powodu błędu: 1\n"),
+                  std::string::npos)
+            << report;
+    }
+
+    ScratchFolder folder;
+    Streams withoutScratchFolder = [] {
+        Streams streams;
+        streams.temporaryFolder = "/nonexistent";
+        return streams;
+    }();
+};
+
+TEST_P(RegconvWithoutScratchFolder, CheckReportsTheOtherSourcesToo)
+{
+    const Outcome run = regconv({"sprawdz", "ctx", "duzy.ctx", "maly.ctx"}, folder, withoutScratchFolder);
+    EXPECT_EQ(run.status, 1);
+    expectReport(run.out, failureOf(run), {"maly.ctx"});
+}
+
+TEST_P(RegconvWithoutScratchFolder, ConversionKeepsTheOldTargetOfThatSourceAndConvertsTheRest)
+{
+    for (const char* target : {"maly_K63.ctx", "duzy_K63.ctx", "maly2_K63.ctx"})
+        writeFile(folder.file(target), "old target");
+    const Outcome run = regconv({"--raport=raport.txt", "ctx", "maly.ctx", "duzy.ctx", "maly2.ctx"}, folder,
+                                withoutScratchFolder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "Plik zapisano jako:    maly_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"
+              "Plik zapisano jako:    maly2_K63.ctx (grup: 0, kodów: 0, kaucji: 2)\n");
+    expectReport(readFile(folder.file("raport.txt")), failureOf(run), {"maly.ctx", "maly2.ctx"});
+    EXPECT_EQ(readFile(folder.file("duzy_K63.ctx")), "old target");
+    EXPECT_EQ(readFile(folder.file("maly_K63.ctx")), kDepositHeader + "01,\r\n");
+    EXPECT_EQ(readFile(folder.file("maly2_K63.ctx")), kDepositHeader + "01,\r\n02,\r\n");
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"duzy.ctx", "duzy_K63.ctx", "maly.ctx", "maly2.ctx", "maly2_K63.ctx",
+                                        "maly_K63.ctx", "raport.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RegconvWithoutScratchFolder, testing::ValuesIn(kScratchFailures),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // What each file of the folder holds, in the order of their names.
 std::vector<std::string> contentsOf(const ScratchFolder& folder)

@@ -53,8 +53,11 @@ void FindingSink::fileFailed(Kind kind, std::string_view reason)
 {
     if (!fileOpen_ || fileFailed_)
         return;
-    add({.kind = kind, .record = {}, .source = reason, .target = {}});
+    // Marked first: where keeping the finding fails (the scratch file it
+    // would go on to cannot be made), it is held in memory all the same, and
+    // the file must not be said to have failed twice.
     fileFailed_ = true;
+    add({.kind = kind, .record = {}, .source = reason, .target = {}});
 }
 
 void FindingSink::endFile()
