@@ -88,9 +88,9 @@ void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dzię
 void MainWindowLogic::ConvertSectionFile()
 {
     std::string target = targetNameFor(SourceFileName);
-    convertSectionFile(SourceFileName, target, &report.countingReport());
+    report.convert(
+        target, [&](conversion_run::Report* counting) { convertSectionFile(SourceFileName, target, counting); });
     TargetFileName = std::move(target);
-    report.conversionEnded();
 }
 
 } // namespace ctx

@@ -146,10 +146,11 @@ void MainWindowLogic::FormClose() { port_.setLabel(window::Label::Label1, "Dzię
 // that the count holds the records left out there as the report does.
 void MainWindowLogic::ConvertPluDatabase()
 {
-    convertPluFile(
-        SourceFileName, TargetFileName, [this](std::string_view message) { port_.showMessage(message); },
-        &report.countingReport());
-    report.conversionEnded();
+    report.convert(TargetFileName, [this](conversion_run::Report* counting) {
+        convertPluFile(
+            SourceFileName, TargetFileName, [this](std::string_view message) { port_.showMessage(message); },
+            counting);
+    });
 }
 
 } // namespace plu

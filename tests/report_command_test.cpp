@@ -2,11 +2,13 @@
 // when it can be chosen, the count its caption carries after a conversion,
 // the report window's caption and text, and the report saved in both forms.
 // The conversions run on real files in a scratch folder.
+#include "converted_in_memory.h"
 #include "ctx_window.h"
 #include "files.h"
 #include "memory_streams.h"
 #include "plu_table.h"
 #include "plu_window.h"
+#include "report/external_sort.h"
 #include "report/writers.h"
 #include "report_text.h"
 #include "scripted_port.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +40,22 @@ const std::string kLossySection
       "0000000000000,000000000\r\n"
       "0005900000000024,Czekolada mleczna 200g  ,03,000008.49,Ot,5900000000024,000000004,00,0,0,000000.00,"
       "0000000000000,000000000\r\n";
+
+// A section of `count` chocolates, each of its own number; their names,
+// cut to 16 characters, all become one.
+std::string chocolateCodes(std::size_t count)
+{
+    std::string section = "[Kody]\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string number = std::to_string(5900000000000 + i);
+        std::string name = "Czekolada gorzka nr " + std::to_string(i);
+        name.resize(24, ' ');
+        section.append(16 - number.size(), '0').append(number).append(",").append(name);
+        section.append(",03,000004.99,Ot,").append(number);
+        section.append(",000000003,00,0,0,000000.00,0000000000000,000000000\r\n");
+    }
+    return section;
+}
 
 // What `regconv sprawdz` writes of the file at `path`, in either form: the
 // conversion into nothing with the report, read from memory.
@@ -208,6 +227,54 @@ TEST(ReportCommand, AFailedConversionLeavesNoCount)
     EXPECT_EQ(ctx.raport(), "raport");
     EXPECT_EQ(ctx.port.boxes.size(), 1u);
 }
+
+// A fault on the count's scratch file, the only file a conversion touches
+// beside its source and target.
+struct ScratchFault {
+    std::string name;
+    file_faults::Call call;
+    int error;
+};
+
+void PrintTo(const ScratchFault& fault, std::ostream* out) { *out << fault.name; }
+
+class CountWithoutScratchSpace : public ::testing::TestWithParam<ScratchFault> {
+protected:
+    void TearDown() override { file_faults::setHook(nullptr); }
+};
+
+// One code more than the collision checks sort in memory: counting it takes
+// a scratch file. Where that cannot be had, the caption loses its number
+// and nothing else: no box, and the target as a conversion without a count
+// writes it.
+TEST_P(CountWithoutScratchSpace, LeavesTheConversionWhole)
+{
+    const ScratchFault& fault = GetParam();
+    const std::string section = chocolateCodes(report::ExternalSort::kHeldAtMost + 1);
+    int scratchCalls = 0;
+    file_faults::setHook([&](file_faults::Call call, const std::string& file) {
+        if (file.find("/regconv-") == std::string::npos)
+            return 0;
+        ++scratchCalls;
+        return call == fault.call ? fault.error : 0;
+    });
+    CtxWindow window;
+    const std::string path = window.convert("duży.ctx", section);
+    file_faults::setHook(nullptr);
+    EXPECT_GT(scratchCalls, 0);
+    EXPECT_EQ(window.port.boxes, std::vector<std::string>{});
+    EXPECT_EQ(window.raport(), "raport");
+    const std::string target = ctx::targetNameFor(path);
+    EXPECT_EQ(window.port.label2, "Plik zapisano jako:    " + target);
+    EXPECT_TRUE(readFile(target) == sectionTargetOf(section)) << "the target differs from the conversion's own";
+    EXPECT_EQ(window.folder.entries().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CountWithoutScratchSpace,
+                         ::testing::Values(ScratchFault{"folder_missing", file_faults::Call::Create, ENOENT},
+                                           ScratchFault{"disk_full", file_faults::Call::Write, ENOSPC},
+                                           ScratchFault{"read_back_failing", file_faults::Call::Read, EIO}),
+                         [](const auto& info) { return info.param.name; });
 
 // ------------------------------------------------------ the report window
 
@@ -411,17 +478,8 @@ INSTANTIATE_TEST_SUITE_P(
 // own beginning, the counts first, then the collisions.
 TEST(ReportHeadShown, OfALongReportIsItsBeginning)
 {
-    std::string section = "[Kody]\r\n";
-    for (int i = 0; i < 3000; ++i) {
-        const std::string number = std::to_string(5900000000000 + i);
-        std::string name = "Czekolada gorzka nr " + std::to_string(i);
-        name.resize(24, ' ');
-        section.append(16 - number.size(), '0').append(number).append(",").append(name);
-        section.append(",03,000004.99,Ot,").append(number);
-        section.append(",000000003,00,0,0,000000.00,0000000000000,000000000\r\n");
-    }
     CtxWindow window;
-    const std::string path = window.convert("duży.ctx", section);
+    const std::string path = window.convert("duży.ctx", chocolateCodes(3000));
     choose(window.logic, "raport");
     const std::string whole = checkReport(path, false);
     const std::string& shown = window.port.reportText;

@@ -1,6 +1,7 @@
 #include "report_command.h"
 
 #include "files.h"
+#include "io_error.h"
 #include "report/writers.h"
 #include "report_text.h"
 
@@ -76,19 +77,23 @@ void ReportCommand::setSource(const std::string& source)
     showCommand();
 }
 
-conversion_run::Report& ReportCommand::countingReport()
+void ReportCommand::convert(const std::string& target, const Conversion& conversion)
 {
     toActOn_.reset();
     showCommand();
-    counting_.emplace();
-    counting_->findings().beginFile(source_);
-    return *counting_;
-}
-
-void ReportCommand::conversionEnded()
-{
-    toActOn_ = counting_->findings().toActOn();
-    counting_.reset();
+    CountingReport counting;
+    counting.findings().beginFile(source_);
+    try {
+        conversion(&counting);
+    } catch (const IoError& error) {
+        if (error.fileName() == source_ || error.fileName() == target)
+            throw;
+        // The only other file a conversion touches is the count's scratch
+        // file: without the count the conversion needs none.
+        conversion(nullptr);
+        return;
+    }
+    toActOn_ = counting.findings().toActOn();
     showCommand();
 }
 

@@ -14,6 +14,7 @@
 class InputFile;
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,10 +63,14 @@ public:
     void setSource(const std::string& source);
     const std::string& source() const { return source_; }
 
-    // The report of a conversion of the source, which only counts: pass it
-    // to the conversion, then call conversionEnded() once it succeeded.
-    conversion_run::Report& countingReport();
-    void conversionEnded();
+    // Runs the conversion the user asked for, of the source into `target`,
+    // given the report that counts for the caption. A large source's count
+    // needs scratch space (files.h); where that fails, the conversion runs
+    // again without the count and the caption shows no number, so that the
+    // target never depends on it. A failure on the source or on `target`
+    // goes on to the caller.
+    using Conversion = std::function<void(conversion_run::Report* report)>;
+    void convert(const std::string& target, const Conversion& conversion);
 
     // The main menu's "raport": the report window for the source.
     void show();
@@ -83,7 +88,6 @@ private:
     Check check_;
     std::string source_;
     std::optional<std::uint64_t> toActOn_;
-    std::optional<CountingReport> counting_;
 };
 
 } // namespace window
