@@ -35,11 +35,18 @@ void Console::keepError(bool failed)
         error_ = errno != 0 ? errno : EIO;
 }
 
+int Console::flush()
+{
+    keepError(std::fflush(file_) != 0);
+    told_ = error_ != 0;
+    return error_;
+}
+
 int Console::close()
 {
     keepError(std::fflush(file_) != 0);
     keepError(std::fclose(file_) != 0);
-    return error_;
+    return told_ ? 0 : error_;
 }
 
 } // namespace regconv

@@ -23,8 +23,12 @@ public:
     // a stream in text mode would write each LF as CR LF.
     void printBytes(std::string_view bytes);
 
+    // Writes out what stdio holds of the stream; returns the error number
+    // of the first write that failed so far, or 0. The caller tells of an
+    // error it is given: close() does not return it again.
+    int flush();
     // Flushes and closes the stream; returns the error number of the first
-    // write that failed, or 0.
+    // write that failed, or 0 where none did or flush() returned it.
     int close();
 
 private:
@@ -32,6 +36,7 @@ private:
 
     std::FILE* file_;
     int error_ = 0;
+    bool told_ = false;                    // flush() has returned error_
     [[maybe_unused]] bool binary_ = false; // Windows: the stream is in binary mode
 };
 
@@ -42,7 +47,8 @@ struct Terminal {
 };
 
 // Standard output as the report's sink, through the same stdio stream as
-// every other line regconv prints there; its failure shows when it is closed.
+// every other line regconv prints there; its failure shows when it is
+// flushed or closed.
 class ConsoleSink final : public ByteSink {
 public:
     explicit ConsoleSink(Console& output)

@@ -63,7 +63,8 @@ void ReportFileSink::commit()
 }
 
 ReportFile::ReportFile(const std::string& name, const Options& options, Console& output)
-    : console_(output)
+    : output_(output)
+    , console_(output)
 {
     ByteSink* sink = &console_;
     if (name != kStandardStream) {
@@ -87,6 +88,18 @@ void ReportFile::endSource()
         writeEnd();
     else
         findings_->flush();
+    if (!file_)
+        flushStandardOutput();
+}
+
+// Once it has failed, standard output fails every source after it too: what
+// was lost there leaves a gap that later writes would not make whole. The
+// totals that commit() may still write need no check of their own: closing
+// the stream tells of a failure that no source told of.
+void ReportFile::flushStandardOutput()
+{
+    if (const int error = output_.flush())
+        throw IoError(error, FileOperation::Write, "standardowe wyjście");
 }
 
 // A source that could not be opened is told apart from one that failed
@@ -118,6 +131,8 @@ void ReportFile::writeEnd()
 
 void ReportFile::commit(const std::vector<std::string>& targetsInPlace)
 {
+    if (file_ && file_->failed() && targetsInPlace.empty())
+        return;
     try {
         if (!ended_)
             writeEnd();

@@ -31,6 +31,8 @@ public:
     void write(const char* data, std::size_t size) override;
     void finishWriting();
     void commit();
+    // A step has failed, and its failure has gone out to be told.
+    bool failed() const { return failure_ != nullptr; }
 
 private:
     template <typename Step>
@@ -43,8 +45,10 @@ private:
 // One report over the sources of a run, each between beginSource() and
 // endSource(). Every byte of it, the closing counts of a source and, after
 // the last one, the totals, is written out before that source's target is
-// put in place; the file itself is put in place by commit(), after the last
-// source.
+// put in place (on standard output too: through stdio's buffer, which is
+// flushed and checked, so that a report that cannot be written there keeps
+// the old target as a file would); the file itself is put in place by
+// commit(), after the last source.
 class ReportFile final : public conversion_run::Report {
 public:
     // The report named `name` ("-": standard output), as text or
@@ -62,12 +66,16 @@ public:
 
     // Puts the report in place, writing its end first where the last source
     // did not get that far. `targetsInPlace`: the new targets this run has
-    // already committed; a failure here says that they are in place.
+    // already committed; a failure here says that they are in place. A
+    // failure that a source has told already, with no new target to add to
+    // it, is not told again.
     void commit(const std::vector<std::string>& targetsInPlace);
 
 private:
     void writeEnd();
+    void flushStandardOutput();
 
+    Console& output_;
     ConsoleSink console_;
     std::optional<ReportFileSink> file_;
     std::unique_ptr<report::FindingSink> findings_;

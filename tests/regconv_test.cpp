@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,8 +29,10 @@ struct Outcome {
 
 // Where one of regconv's output streams goes: a fresh file, a pipe, the
 // file "log.txt" in the scratch folder opened for appending (as ">>" does),
-// or /dev/full. What arrived is read back afterwards (the log whole).
-enum class Sink { File, Pipe, AppendToLog, Full };
+// /dev/full, or a pipe whose reader has gone (regconv then runs with SIGPIPE
+// ignored, as under a parent that ignores it, so that its writes fail with
+// EPIPE). What arrived is read back afterwards (the log whole).
+enum class Sink { File, Pipe, AppendToLog, Full, ClosedPipe };
 
 struct Streams {
     Sink out = Sink::File;
@@ -71,8 +75,11 @@ public:
             break;
         case Sink::Full: posix_spawn_file_actions_addopen(&actions, fd_, "/dev/full", O_WRONLY, 0); break;
         case Sink::Pipe:
+        case Sink::ClosedPipe:
             if (::pipe2(ends_, O_CLOEXEC) == 0)
                 posix_spawn_file_actions_adddup2(&actions, ends_[1], fd_);
+            if (sink_ == Sink::ClosedPipe)
+                ::close(std::exchange(ends_[0], -1));
             break;
         }
     }
@@ -89,6 +96,7 @@ public:
         }
         case Sink::AppendToLog: return readFile(file_);
         case Sink::Full: return {};
+        case Sink::ClosedPipe: ::close(ends_[1]); return {};
         case Sink::Pipe: break;
         }
         ::close(ends_[1]);
@@ -159,10 +167,15 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
 
     const CommandLine command(REGCONV_PATH, arguments);
     const Environment environment(streams.temporaryFolder);
+    const bool brokenPipe = streams.out == Sink::ClosedPipe || streams.err == Sink::ClosedPipe;
+    // An ignored signal stays ignored in the program started.
+    const sighandler_t pipeSignal = brokenPipe ? std::signal(SIGPIPE, SIG_IGN) : SIG_DFL;
     pid_t pid = 0;
     Outcome outcome;
     const bool started
         = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, command.argv(), environment.pointers()) == 0;
+    if (brokenPipe)
+        std::signal(SIGPIPE, pipeSignal);
     posix_spawn_file_actions_destroy(&actions);
     if (input >= 0)
         ::close(input);
@@ -1112,6 +1125,51 @@ TEST(RegconvReportFailure, KeepsTheOldTargetAndLeavesNothingBehind)
         }
         EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"PLU.000", "R7.txt", "sklep.ctx"}));
+    }
+}
+
+// A report on standard output, or through /dev/stdout, that cannot be
+// written there (a full device, a pipe whose reader has gone) keeps the old
+// target of each source it failed on, as a report file does: exit status 1,
+// and each source's failure said once, naming what failed.
+TEST(RegconvReportFailure, OnStandardOutputKeepsEveryOldTarget)
+{
+    struct Case {
+        const char* report;
+        Sink out;
+        const char* failed; // as the message names it
+    };
+    const Case cases[] = {
+        {"-", Sink::Full, "\"standardowe wyjście\": brak miejsca na dysku"},
+        {"/dev/stdout", Sink::Full, "\"/dev/stdout\": brak miejsca na dysku"},
+        {"-", Sink::ClosedPipe, "\"standardowe wyjście\""},
+        {"/dev/stdout", Sink::ClosedPipe, "\"/dev/stdout\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.report) + (c.out == Sink::Full ? " into /dev/full" : " into a closed pipe"));
+        ScratchFolder folder;
+        writeFile(folder.file("PLU.000"), records({1, 1985}));
+        writeFile(folder.file("a.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(folder.file("b.ctx"), "[Kaucje]\r\n01,\r\n02,\r\n");
+        const std::vector<std::string> targets{"R7.txt", "a_K63.ctx", "b_K63.ctx"};
+        for (const std::string& target : targets)
+            writeFile(folder.file(target), "old target");
+        const std::vector<std::string> entries = folder.entries();
+        const std::string option = std::string("--raport=") + c.report;
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{option, "plu", "PLU.000", "R7.txt"},
+              std::vector<std::string>{option, "ctx", "a.ctx", "b.ctx"}}) {
+            SCOPED_TRACE(arguments[1]);
+            const Outcome run = regconv(arguments, folder, outputTo(c.out));
+            EXPECT_EQ(run.status, 1);
+            const std::size_t sources = arguments[1] == "plu" ? 1 : 2;
+            EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), sources)
+                << run.err;
+            EXPECT_NE(run.err.find(c.failed), std::string::npos) << run.err;
+        }
+        for (const std::string& target : targets)
+            EXPECT_EQ(readFile(folder.file(target)), "old target") << target;
+        EXPECT_EQ(folder.entries(), entries);
     }
 }
 
