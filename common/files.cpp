@@ -137,6 +137,20 @@ int duplicateDescriptor(Call which, const std::string& path, int descriptor)
     return checkedCall(which, path, {}, [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
 }
 
+// The signals whose default action ends the program and that a user or the
+// system sends in the ordinary course: Ctrl+C, kill, a closed terminal, and
+// a pipe whose reader has gone (regconv ... | head).
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t endingSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signalNumber : kEndingSignals)
+        sigaddset(&signals, signalNumber);
+    return signals;
+}
+
 // The temporary files being written, for the interrupt handler. A signal
 // handler may only read plain memory and make async-signal-safe calls, so the
 // path is copied into a fixed buffer and published by a flag set after it.
@@ -172,6 +186,9 @@ void forget(const std::string& temporaryPath)
 
 // SA_RESETHAND has put back the default action, so raising the signal again
 // ends the program the way the signal asked once this handler returns.
+// SIGPIPE comes here too: from a write to a pipe whose reader has gone, it
+// arrives before the write returns, so no error handling of the program
+// would ever see it.
 void removeAndStop(int signalNumber)
 {
     for (int slot = 0; slot < kSlots; ++slot)
@@ -548,15 +565,14 @@ bool isStandardOutput(const std::string& path)
 
 void removeTemporaryFileOnInterrupt()
 {
-    for (const int signalNumber : {SIGINT, SIGTERM}) {
+    const sigset_t ending = endingSignals();
+    for (const int signalNumber : kEndingSignals) {
         struct sigaction current {};
         if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue;
         struct sigaction action {};
         action.sa_handler = pending::removeAndStop;
-        sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);
-        sigaddset(&action.sa_mask, SIGTERM);
+        action.sa_mask = ending; // one removal at a time
         action.sa_flags = SA_RESETHAND;
         ::sigaction(signalNumber, &action, nullptr);
     }

@@ -143,12 +143,16 @@ bool isStandardOutput(const std::string& path);
 // killed run says what it is.
 inline constexpr const char* kTemporaryFileMarker = ".niedokonczony-";
 
-// For command-line programs: an interrupt or termination request (SIGINT,
-// SIGTERM) that arrives while a target (and its report) is being written
-// first removes their temporary files and then ends the program as the
-// request asks. The old target is untouched either way. Requests the program was started to
-// ignore stay ignored. Call once, at start-up. On Windows the same holds for
-// Ctrl+C, Ctrl+Break and a closed console window.
+// For command-line programs: a signal that ends the program (SIGINT,
+// SIGTERM, SIGHUP of a closed terminal, SIGPIPE of a pipe whose reader has
+// gone) and arrives while a target (and its report) is being written first
+// removes their temporary files and then ends the program as the signal
+// asks. The old target is untouched either way. Signals the program was
+// started to ignore stay ignored: a write to a pipe without a reader then
+// fails with EPIPE, an IoError like any other, and the temporary files go
+// with the objects that made them. Call once, at start-up. On Windows the
+// same holds for Ctrl+C, Ctrl+Break and a closed console window; a pipe
+// without a reader is a failed write there.
 void removeTemporaryFileOnInterrupt();
 
 // Test seam beneath the file layer. The raw system calls that open, create,

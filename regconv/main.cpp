@@ -29,7 +29,7 @@
 int main(int argc, char** argv)
 {
     using namespace regconv;
-    removeTemporaryFileOnInterrupt(); // Ctrl+C or kill leaves no half-written file
+    removeTemporaryFileOnInterrupt(); // Ctrl+C, kill, a closed terminal or pipe leave no half-written file
     Console output(stdout);
     Console errors(stderr);
     Terminal terminal{output, errors};

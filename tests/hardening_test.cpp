@@ -417,11 +417,20 @@ TEST(Links, ChainTheSystemFollowsIsWrittenThroughOneLinkMoreIsTooMany)
 
 // --- regconv: names and signals ----------------------------------------------
 
+// The signals that end regconv, as a user, the system or a pipe sends them.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// How regconv is started, beyond its arguments and folder.
+struct Start {
+    std::vector<int> ignoredSignals; // as a shell's trap '' or nohup leaves them
+    int output = -1;                 // its standard output; -1: /dev/null
+};
+
 // regconv started in `folder` with its output in files beside the folder's
 // parent, so they never show among the folder's entries.
 class Regconv {
 public:
-    Regconv(const std::vector<std::string>& arguments, const std::string& folder, bool interruptIgnored = false)
+    Regconv(const std::vector<std::string>& arguments, const std::string& folder, const Start& start = {})
     {
         const CommandLine command(REGCONV_PATH, arguments);
         const pid_t test = ::getpid();
@@ -429,13 +438,14 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             dieWithTest(test);
-            (void)::signal(SIGPIPE, SIG_DFL);
-            (void)::signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
-            (void)::signal(SIGTERM, SIG_DFL);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            if (::chdir(folder.c_str()) != 0 || quiet < 0)
+            for (const int signalNumber : kEndingSignals)
+                (void)::signal(signalNumber, SIG_DFL);
+            for (const int signalNumber : start.ignoredSignals)
+                (void)::signal(signalNumber, SIG_IGN);
+            const int output = start.output >= 0 ? start.output : ::open("/dev/null", O_WRONLY);
+            if (::chdir(folder.c_str()) != 0 || output < 0)
                 ::_exit(126);
-            ::dup2(quiet, 1);
+            ::dup2(output, 1);
             ::execv(REGCONV_PATH, command.argv());
             ::_exit(127);
         }
@@ -639,9 +649,10 @@ protected:
     }
 };
 
-TEST_P(Interrupted, InterruptOrTerminateRemovesTheTemporaryFileAndKeepsTheOldTarget)
+// Ctrl+C, kill, a closed terminal, a pipe whose reader has gone.
+TEST_P(Interrupted, EndingSignalRemovesTheTemporaryFileAndKeepsTheOldTarget)
 {
-    for (const int signalNumber : {SIGINT, SIGTERM}) {
+    for (const int signalNumber : kEndingSignals) {
         SCOPED_TRACE(strsignal(signalNumber));
         Regconv run(GetParam().arguments, folder.path().string());
         Feed feed(source);
@@ -688,13 +699,16 @@ TEST_P(Interrupted, KilledRunKeepsTheOldTargetAndItsLeftoverSaysWhatItIs)
     EXPECT_EQ(folder.entries().size(), 3u);
 }
 
-TEST_P(Interrupted, InterruptThatWasIgnoredAtStartStaysIgnored)
+// nohup, trap '' or a parent that ignores SIGPIPE: each stays ignored.
+TEST_P(Interrupted, SignalsIgnoredAtStartStayIgnored)
 {
-    Regconv run(GetParam().arguments, folder.path().string(), /*interruptIgnored=*/true);
+    const std::vector<int> ignored(std::begin(kEndingSignals), std::end(kEndingSignals));
+    Regconv run(GetParam().arguments, folder.path().string(), {.ignoredSignals = ignored});
     Feed feed(source);
     ASSERT_NO_FATAL_FAILURE(bringToTheMiddle(feed));
 
-    run.signal(SIGINT);
+    for (const int signalNumber : ignored)
+        run.signal(signalNumber);
     feed.close(); // the end of the source: the run completes
     const int status = run.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
@@ -704,6 +718,75 @@ TEST_P(Interrupted, InterruptThatWasIgnoredAtStartStaysIgnored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, Interrupted, testing::ValuesIn(kStreamedRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run whose standard output is a pipe, as in "regconv ... | head", while
+// it writes a file of its own beside it.
+struct PipedRun {
+    const char* name;
+    std::vector<std::string> arguments; // run in the scratch folder
+    const char* sourceName;             // streamed into, as in Interrupted
+    const char* fileBeingWritten;       // whose temporary file is there when the reader goes
+    const StreamedRun& streamed;        // what the source holds
+};
+
+void PrintTo(const PipedRun& run, std::ostream* out) { *out << run.name; }
+
+const PipedRun kPipedRuns[] = {
+    {"TableToThePipe", {"--raport=raport.txt", "plu", "PLU.000", "-"}, "PLU.000", "raport.txt", kStreamedRuns[0]},
+    {"ReportToThePipe", {"--raport=-", "ctx", "sklep.ctx"}, "sklep.ctx", "sklep_K63.ctx", kStreamedRuns[1]},
+};
+
+class ReaderGone : public testing::TestWithParam<PipedRun> {};
+
+// The reader of the pipe goes away mid-run (head has its lines). Where
+// SIGPIPE has its default action, it ends the run, and its handler removes
+// the temporary files; where the parent left it ignored, the write fails
+// with EPIPE, a file error, and the temporary files go with the failed
+// files. Either way none is left beside the target or the report, and an
+// old target is kept unless the run went on to replace it whole.
+TEST_P(ReaderGone, NoTemporaryFileIsLeftWhetherSigpipeEndsTheRunOrIsIgnored)
+{
+    for (const bool sigpipeIgnored : {false, true}) {
+        SCOPED_TRACE(sigpipeIgnored ? "SIGPIPE ignored" : "SIGPIPE at its default");
+        ScratchFolder folder;
+        const std::string source = folder.file(GetParam().sourceName);
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+        writeFile(folder.file("sklep_K63.ctx"), kOldTarget);
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        Start start{.ignoredSignals = {}, .output = ends[1]};
+        if (sigpipeIgnored)
+            start.ignoredSignals.push_back(SIGPIPE);
+        Regconv run(GetParam().arguments, folder.path().string(), start);
+        ::close(ends[1]);
+        Feed feed(source);
+        ASSERT_TRUE(feed.open()) << "regconv never opened its source";
+        ASSERT_TRUE(eventually([&] { return !temporaryFileIn(folder, GetParam().fileBeingWritten).empty(); }))
+            << "no temporary file of " << GetParam().fileBeingWritten << " appeared";
+
+        ::close(ends[0]); // the reader goes
+        // Enough for the run to write to the pipe before the source ends. A
+        // run that stops reading once a write failed fails the feed: it has
+        // done its part then.
+        std::string rest;
+        while (rest.size() < (4 << 20))
+            rest += GetParam().streamed.repeatedPart;
+        (void)(feed.write(GetParam().streamed.beginning) && feed.write(rest));
+        feed.close();
+
+        const int status = run.wait();
+        if (sigpipeIgnored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "wait status " << status;
+            EXPECT_EQ(readFile(folder.file("sklep_K63.ctx")), kOldTarget);
+        }
+        EXPECT_EQ(temporaryFileIn(folder), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReaderGone, testing::ValuesIn(kPipedRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Several section files share one report, which is put in place after the
