@@ -1,5 +1,7 @@
 #include "io_error.h"
 
+#include "shown_name.h"
+
 #include <cerrno>
 
 #ifdef _WIN32
@@ -24,7 +26,7 @@ const char* operationText(FileOperation operation)
 
 std::string composeMessage(int errorNumber, FileOperation operation, const std::string& fileName)
 {
-    return "Błąd " + std::string(operationText(operation)) + " pliku \"" + fileName
+    return "Błąd " + std::string(operationText(operation)) + " pliku \"" + shownFileName(fileName)
         + "\": " + describeSystemError(errorNumber) + " (kod błędu " + std::to_string(errorNumber) + ")";
 }
 

@@ -3,7 +3,9 @@
 // It carries the system's error number (errno on POSIX, GetLastError() on
 // Windows), what was being done and the file it was done to; what() is a
 // complete Polish sentence that names all three, ready for an error box or
-// standard error.
+// standard error: the name in it is shown as shownFileName shows it, so that
+// no control character in a name reaches a terminal. fileName() is the name
+// as it was given.
 #pragma once
 
 #include <stdexcept>

@@ -101,3 +101,5 @@ std::string shown(std::string_view text, bool backslashEscaped)
 } // namespace
 
 std::string shownFileName(std::string_view name) { return shown(name, kNameBackslashEscaped); }
+
+std::string shownMessage(std::string_view message) { return shown(message, false); }

@@ -16,3 +16,8 @@
 // backslash, which starts such an escape, is "\x5C" too, except on Windows,
 // where it separates folders and a name can hold no control character.
 std::string shownFileName(std::string_view name);
+
+// A message of the program's own, which may quote names already shown by
+// shownFileName: the same rule, but a backslash stays as it is, since every
+// one that came from a name is escaped already.
+std::string shownMessage(std::string_view message);

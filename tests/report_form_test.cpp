@@ -5,12 +5,16 @@
 // be that and nothing else. Also that many findings, kept on disk until the
 // file's end, come back whole and in order.
 #include "case_names.h"
+#include "io_error.h"
 #include "memory_streams.h"
 #include "report/findings.h"
 #include "report/writers.h"
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,14 +33,15 @@ using report::RecordType;
 
 enum class Form { Text, TabSeparated };
 
-// The report of one file, named "f", into which `feed` puts its findings.
+// The report of one file, named "f" unless told, into which `feed` puts its
+// findings.
 std::string reportOf(const std::function<void(report::FindingSink&)>& feed, Form form = Form::Text,
-                     std::optional<CodePage> page = std::nullopt)
+                     std::optional<CodePage> page = std::nullopt, std::string_view fileName = "f")
 {
     StringSink out;
     const std::unique_ptr<report::FindingSink> sink
         = form == Form::Text ? report::textReport(out, page) : report::tabSeparatedReport(out, page);
-    sink->beginFile("f");
+    sink->beginFile(fileName);
     feed(*sink);
     sink->endFile();
     sink->finish();
@@ -362,5 +367,74 @@ TEST(FileThatCouldNotBeRead, HasNoCodePageLineInTheTabSeparatedForm)
     EXPECT_NE(tsv.find("\nznalezisko\tf\tplik_nieotwarty\tblad_pliku\t"), std::string::npos) << tsv;
     EXPECT_NE(tsv.find("\tBłąd otwierania pliku\t"), std::string::npos) << tsv;
 }
+
+// A name that would act on a terminal or a reader: ESC and a screen clear,
+// the one-character CSI U+009B, U+202E (the rest reads right to left), a
+// lone 0x9B byte (no UTF-8) and a backslash; and the name as the report
+// shows it. U+202E is put together from two literals, so that no literal
+// holds it.
+const std::string kRightToLeft = std::string("\xE2\x80") + "\xAE";
+const std::string kHostileName = "a\x1B[2J\xC2\x9B"
+                                 "31m"
+    + kRightToLeft + "gpj.000\x9B\\";
+const std::string kHostileShown = R"(a\x1B[2J\xC2\x9B31m\xE2\x80\xAEgpj.000\x9B\x5C)";
+
+// Whether `text` is valid UTF-8, as the C library's converter judges it.
+bool isUtf8(const std::string& text)
+{
+    iconv_t converter = iconv_open("UTF-8", "UTF-8");
+    EXPECT_NE(reinterpret_cast<std::intptr_t>(converter), -1);
+    std::string copy = text;
+    std::string converted(text.size(), '\0');
+    char* in = copy.data();
+    char* out = converted.data();
+    std::size_t inLeft = copy.size();
+    std::size_t outLeft = converted.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    return result != static_cast<std::size_t>(-1) && inLeft == 0;
+}
+
+// The file's name and the reason of its failure in each line of the report
+// that names them: a name that would clear a screen or turn the report
+// right to left, or make it invalid UTF-8, is shown escaped, and the reason,
+// an IoError's message that names the file as shown already, is not
+// escaped again.
+class HostileFileName : public testing::TestWithParam<Form> {};
+
+TEST_P(HostileFileName, IsShownEscapedAndTheReportStaysUtf8)
+{
+    const std::string report = reportOf(
+        [](report::FindingSink& sink) {
+            sink.add(cut(2, "Napoje gazowane i soki"));
+            sink.fileFailed(Kind::ConversionStopped, IoError(EIO, FileOperation::Read, kHostileName).what());
+        },
+        GetParam(), std::nullopt, kHostileName);
+    EXPECT_TRUE(isUtf8(report)) << report;
+    for (const std::string& raw : {std::string("\x1B"), std::string("\xC2\x9B"), kRightToLeft})
+        EXPECT_EQ(report.find(raw), std::string::npos) << report;
+    const std::string reason = "Błąd odczytu pliku \"" + kHostileShown + "\": ";
+    if (GetParam() == Form::Text) {
+        EXPECT_EQ(report.rfind("Plik: " + kHostileShown + "\n", 0), 0U) << report;
+        EXPECT_NE(report.find("  konwersja przerwana błędem pliku: " + reason), std::string::npos) << report;
+        return;
+    }
+    std::size_t lines = 0;
+    for (std::size_t at = report.find('\n') + 1; at < report.size(); at = report.find('\n', at) + 1) {
+        const std::size_t file = report.find('\t', at) + 1;
+        const std::string_view shown(report.data() + file, report.find('\t', file) - file);
+        if (shown.empty()) // the totals of all files
+            continue;
+        EXPECT_EQ(shown, kHostileShown) << report;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 5U) << report; // the code page, two findings, their counts
+    EXPECT_NE(report.find("\t" + reason), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HostileFileName, testing::Values(Form::Text, Form::TabSeparated),
+                         [](const testing::TestParamInfo<Form>& info) {
+                             return info.param == Form::Text ? "Text" : "TabSeparated";
+                         });
 
 } // namespace

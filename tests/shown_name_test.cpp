@@ -2,10 +2,12 @@
 // the order text is read in, and a report stays valid UTF-8, while the
 // letters of a name stay readable.
 #include "case_names.h"
+#include "io_error.h"
 #include "shown_name.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -93,6 +95,30 @@ TEST(ShownFileNameBackslash, IsEscapedOnPosixOnly)
 #else
     EXPECT_EQ(shownFileName("a\\x1B\x1B"), "a\\x5Cx1B\\x1B");
 #endif
+}
+
+// An error's message goes to standard error and to the windows' error
+// boxes: the name in it is shown as in a report, the name itself is kept as
+// given for whatever is done with the file next.
+TEST(IoErrorMessage, ShowsTheNameEscaped)
+{
+    const std::string name = "raport\x1B]0;tytul\x07" + utf8(0x202E) + "\x9B.txt";
+    const IoError error(EACCES, FileOperation::Create, name);
+    EXPECT_EQ(
+        std::string(error.what())
+            .rfind("Błąd tworzenia pliku \"raport\\x1B]0;tytul\\x07\\xE2\\x80\\xAE\\x9B.txt\": odmowa dostępu", 0),
+        0U)
+        << error.what();
+    EXPECT_EQ(error.fileName(), name);
+}
+
+// A message that quotes a name shown already keeps its escapes as they
+// are, so that they are not escaped twice, and escapes what a message of
+// the program's own never holds.
+TEST(ShownMessage, KeepsTheBackslashAndEscapesControls)
+{
+    EXPECT_EQ(shownMessage("pliku \"a\\x5Cb\": \x1B" + utf8(0x2066) + "\xFF"),
+              "pliku \"a\\x5Cb\": \\x1B\\xE2\\x81\\xA6\\xFF");
 }
 
 } // namespace

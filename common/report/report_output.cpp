@@ -2,8 +2,6 @@
 // shows no character, as "\xNN".
 #include "report/report_output.h"
 
-#include "report/text.h"
-
 namespace report {
 namespace {
 
@@ -26,28 +24,6 @@ Out& Out::bytes(std::string_view bytes, char alsoEscaped)
         char* const start = out_.room(piece.size() * kMostPerByte);
         const char* const end = writeDecoded(page_, piece, start, alsoEscaped);
         out_.advance(static_cast<std::size_t>(end - start));
-    }
-    return *this;
-}
-
-// On Windows the backslash separates folders, and a name holds no control
-// character an escape could be taken for: it stays as it is there.
-#ifdef _WIN32
-constexpr bool kBackslashEscaped = false;
-#else
-constexpr bool kBackslashEscaped = true;
-#endif
-
-Out& Out::fileName(std::string_view name)
-{
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte != 0x7F && (c != '\\' || !kBackslashEscaped)) || byte >= 0x80) {
-            out_.put(c);
-            continue;
-        }
-        const char escaped[] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-        out_.write({escaped, sizeof escaped});
     }
     return *this;
 }

@@ -5,6 +5,7 @@
 
 #include "report/code_page.h"
 #include "report/findings.h"
+#include "shown_name.h"
 #include "streams.h"
 
 #include <charconv>
@@ -41,9 +42,13 @@ public:
     // backslash, so that where the value ends is never in doubt.
     Out& quoted(std::string_view bytes) { return text("\"").bytes(bytes, '"').text("\""); }
     void showIn(CodePage page) { page_ = page; }
-    // A file name as the user gave it: UTF-8 letters stay, control
-    // characters and the backslash are escaped.
-    Out& fileName(std::string_view name);
+    // A file name as shownFileName shows it: UTF-8 letters stay, control
+    // characters, bidirectional controls, bytes that are no UTF-8 and (but
+    // on Windows) the backslash are escaped.
+    Out& fileName(std::string_view name) { return text(shownFileName(name)); }
+    // A message of the program's own, such as an IoError's, whose names
+    // are shown already: escaped as a name, but for the backslash.
+    Out& message(std::string_view message) { return text(shownMessage(message)); }
     void flush() { out_.flush(); }
 
 private:

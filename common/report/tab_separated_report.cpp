@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace report {
@@ -44,30 +45,32 @@ private:
     void writeFile(const FileReport& file) override
     {
         out_.showIn(file.page);
+        const std::string name = shownFileName(file.name);                   // once, for every line of the file
         if (file.counts[static_cast<std::size_t>(Kind::FileNotOpened)] == 0) // else nothing of it was read
-            writePage(file);
-        file.findings.replay([&](const Finding& finding) { writeFinding(file.name, finding); });
-        writeCounts(file.name, file.counts);
+            writePage(name, file);
+        file.findings.replay([&](const Finding& finding) { writeFinding(name, finding); });
+        writeCounts(name, file.counts);
     }
 
-    void writePage(const FileReport& file)
+    // The file's name is passed as shownFileName shows it.
+    void writePage(std::string_view name, const FileReport& file)
     {
-        out_.text("kodowanie\t").fileName(file.name).text("\t").text(optionName(file.page)).text("\t");
+        out_.text("kodowanie\t").text(name).text("\t").text(optionName(file.page)).text("\t");
         out_.text(choiceId(file.choice)).text(kEmptyAfterWeight).text("\t\t\t\t\n");
     }
 
-    void writeFinding(std::string_view file, const Finding& finding)
+    void writeFinding(std::string_view name, const Finding& finding)
     {
         const KindInfo& kind = infoOf(finding.kind);
         const RecordRef& record = finding.record;
-        out_.text("znalezisko\t").fileName(file).text("\t").text(kind.id).text("\t").text(weightId(kind.weight));
+        out_.text("znalezisko\t").text(name).text("\t").text(kind.id).text("\t").text(weightId(kind.weight));
         out_.text("\t").text(typeId(record.type)).text("\t");
         recordNumber(record.record).text("\t");
         optionalNumber(record.byte).text("\t");
         optionalNumber(record.line).text("\t");
         out_.bytes(record.number).text("\t").bytes(record.name).text("\t");
         if (kind.weight == Weight::FileError)
-            out_.fileName(finding.source).text("\t"); // the program's own message
+            out_.message(finding.source).text("\t");
         else
             out_.bytes(finding.source).text("\t");
         out_.bytes(finding.target).text("\t");
@@ -115,12 +118,12 @@ private:
         }
     }
 
-    void writeCounts(std::string_view file, const Counts& counts)
+    void writeCounts(std::string_view name, const Counts& counts)
     {
         for (std::size_t i = 0; i < kKindCount; ++i) {
             if (counts[i] == 0)
                 continue;
-            out_.text("suma\t").fileName(file).text("\t").text(kKinds[i].id);
+            out_.text("suma\t").text(name).text("\t").text(kKinds[i].id);
             out_.text("\t").text(weightId(kKinds[i].weight)).text(kEmptyAfterWeight).number(counts[i]);
             out_.text("\t\t\t\t\n");
         }

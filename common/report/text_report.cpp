@@ -101,7 +101,7 @@ private:
                 [&](const Finding& finding) {
                     out_.text("  ").text(infoOf(finding.kind).label);
                     if (!finding.source.empty())
-                        out_.text(": ").fileName(finding.source);
+                        out_.text(": ").message(finding.source);
                     out_.text("\n");
                 },
                 kind);
