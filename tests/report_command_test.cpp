@@ -209,6 +209,27 @@ TEST(ReportCommand, CtxIsGreyedUntilAConversionAndCountsIt)
     window.port.expectAllAnswersUsed();
 }
 
+// A failure on the target is the conversion's own, however the count fares:
+// the conversion is not run again, so the sequence message comes once, then
+// the error box, and the old table stays.
+TEST(ReportCommand, AFailedTargetIsToldOnce)
+{
+    PluWindow window;
+    window.open(window.source("PLU.000", pluRecord(1, "A") + pluRecord(5, "B")));
+    const std::string target = window.folder.file("PLU-R7.txt");
+    writeFile(target, "poprzednia tabela");
+    file_faults::setHook([&](file_faults::Call call, const std::string& file) {
+        return call == file_faults::Call::Write && file == target ? ENOSPC : 0;
+    });
+    window.convertInto("PLU-R7.txt");
+    file_faults::setHook(nullptr);
+    ASSERT_EQ(window.port.boxes.size(), 2U);
+    EXPECT_EQ(window.port.boxes[0], plu::kSequenceMessage);
+    EXPECT_TRUE(window.port.boxes[1].starts_with("błąd: ")) << window.port.boxes[1];
+    EXPECT_EQ(readFile(target), "poprzednia tabela");
+    EXPECT_EQ(window.raport(), "raport");
+}
+
 // A conversion that fails counts nothing: the caption carries no number,
 // and the report can still be asked for, to read the file as it is.
 TEST(ReportCommand, AFailedConversionLeavesNoCount)

@@ -8,15 +8,21 @@ M = [
 # the command and its count
 ("WR01","common/window/report_command.cpp",106,"port_.setCommand(kReportCommandName, caption, !source_.empty());","port_.setCommand(kReportCommandName, caption, true);"),
 ("WR02","common/window/report_command.cpp",81,"toActOn_.reset();",";"),
-("WR03","common/window/report_command.cpp",96,"toActOn_ = counting_->findings().toActOn();","toActOn_ = 0;"),
+("WR03","common/window/report_command.cpp",96,"toActOn_ = counting.findings().toActOn();","toActOn_ = 0;"),
+# a count without scratch space: the conversion runs again without it, and only then
+("WR17","common/window/report_command.cpp",89,"if (error.fileName() == source_ || error.fileName() == target)","if (!target.empty())"),
+("WR18","common/window/report_command.cpp",89,"if (error.fileName() == source_ || error.fileName() == target)","if (target.empty())"),
+("WR20","common/window/report_command.cpp",89,"|| error.fileName() == target)","|| target.empty())"),
+("WR19","common/window/report_command.cpp",93,"conversion(nullptr);",";"),
 ("WR04","common/window/report_command.cpp",104,"if (toActOn_)","if (!toActOn_)"),
 ("WR05","common/report/findings.cpp",48,"if (keeping_ == Keeping::Findings)","if (keeping_ != Keeping::Findings)"),
 ("WR06","plu_converter/plu_window.cpp",91,"report.setSource(SourceFileName);",";"),
 ("WR16","plu_converter/plu_window.cpp",104,"report.setSource(SourceFileName);",";"),
 ("WR07","ctx_converter/ctx_window.cpp",69,"report.setSource(SourceFileName);",";"),
 # Equivalent: a conversion given a report reads behind a break whatever it is told, so Stop
-# changes nothing where the window always passes its counting report.
-("WR08","plu_converter/plu_window.cpp",151,"&report.countingReport());","&report.countingReport(), AfterBreak::Stop);"),
+# changes nothing where the window passes its counting report; a PLU count never needs the
+# scratch file whose failure would run the conversion without it.
+("WR08","plu_converter/plu_window.cpp",152,"counting);","counting, AfterBreak::Stop);"),
 # the report window and the save
 ("WR09","common/window/report_command.cpp",126,"source_.substr(fileNameStart(source_))","source_"),
 ("WR10","common/window/report_command.cpp",37,"dot == std::string_view::npos || dot <= nameStart ? source.size() : dot;","dot == std::string_view::npos || nameStart > source.size() ? source.size() : dot;"),
