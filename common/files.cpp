@@ -587,23 +587,76 @@ std::string temporaryFolder()
     return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
-// Makes a file of a name no other has from `name`, a pattern ending in
-// XXXXXX that becomes that name, and removes the name at once: the file
-// lives on, open, and is gone with its descriptor.
-int madeNamelessFile(std::string& name)
+// Holds back the ending signals in this thread while it lives, so that the
+// handler's exit cannot fall between two calls that must both be made.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld()
+    {
+        const sigset_t ending = endingSignals();
+        ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+// A file in `folder` that has no name at all, so that nothing of it can
+// outlive the process however the process ends; -1 with errno set where
+// the system or the folder's file system cannot make one.
+int unnamedFile(const std::string& folder, const std::string& pattern)
 {
-    const int fd = checkedCall(Call::Create, name, name, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+#ifdef O_TMPFILE
+    return checkedCall(Call::Create, pattern, folder,
+                       [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+#else
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Where the folder's file system has no unnamed files, a file of a name no
+// other has, made from `pattern` (ending in XXXXXX), whose name is removed
+// at once: the file lives on, open, and is gone with its descriptor. Only
+// SIGKILL or a power cut between the two calls can leave the name, on an
+// empty file. A name that cannot be removed is an error naming the file.
+int fileNamedForAMoment(const std::string& pattern)
+{
+    std::string name = pattern;
+    const EndingSignalsHeld held;
+    const int fd = checkedCall(Call::Create, pattern, name, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
     if (fd < 0)
-        fail(errno, FileOperation::Create, name);
-    ::unlink(name.c_str());
+        fail(errno, FileOperation::Create, pattern);
+    if (retriedOnInterrupt([&] { return ::unlink(name.c_str()); }) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error, FileOperation::Create, name);
+    }
     return fd;
+}
+
+// The descriptor of a scratch file in `folder`; `pattern` names it in
+// messages.
+int madeScratchFile(const std::string& folder, const std::string& pattern)
+{
+    const int fd = unnamedFile(folder, pattern);
+    if (fd >= 0)
+        return fd;
+    // A file system without unnamed files says so in one of these ways;
+    // every other error is the folder's own.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        fail(errno, FileOperation::Create, pattern);
+    return fileNamedForAMoment(pattern);
 }
 
 } // namespace
 
 ScratchFile::ScratchFile()
     : name_(pathIn(temporaryFolder(), "regconv-XXXXXX"))
-    , fd_(madeNamelessFile(name_))
+    , fd_(madeScratchFile(folderOf(name_), name_))
 {
 }
 

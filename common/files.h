@@ -86,10 +86,13 @@ private:
 
 // A file that holds, for a while, what would not fit in memory (a report's
 // findings until a source's end, the records and hashes of its collision
-// checks), in the system's folder for temporary files. No name of it
-// outlives the process: on POSIX it is removed as soon as it is made, on
-// Windows the system deletes it when it is closed. It is written, then read
-// from its start, as often as wanted, or read anywhere with readAt().
+// checks), in the system's folder for temporary files ($TMPDIR, or /tmp
+// where that is unset or empty). No name of it outlives the process: on
+// Linux it never has one (O_TMPFILE); where the file system cannot make such
+// a file, it is made under a name of its own that is removed at once, and a
+// name that cannot be removed is an error naming the file. On Windows the
+// system deletes it when it is closed. It is written, then read from its
+// start, as often as wanted, or read anywhere with readAt().
 class ScratchFile {
 public:
     ScratchFile();
@@ -163,8 +166,8 @@ void removeTemporaryFileOnInterrupt();
 // rules then act on that answer as on the system's: an interrupted call is
 // made again, close() is never made again and EINTR from it is no failure,
 // a short write goes on with the bytes left. (Clearing up after a failure
-// goes to the system directly, and so, on POSIX, do following links and
-// keeping the replaced file's mode.)
+// goes to the system directly, and so, on POSIX, do following links,
+// keeping the replaced file's mode and removing a scratch file's name.)
 namespace file_faults {
 enum class Call { Open, Create, Read, Write, Sync, Close, Rename, Inspect, SyncFolder, Attributes };
 

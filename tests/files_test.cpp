@@ -1,5 +1,6 @@
 // The safe target file and the file errors, through the PLU conversion;
 // which names reach one file.
+#include "child_process.h"
 #include "converted_in_memory.h"
 #include "files.h"
 #include "io_error.h"
@@ -9,9 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <linux/fs.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +364,277 @@ TEST_F(FileIdentity, StandardOutputIsKnownByTheFileItGoesTo)
     EXPECT_TRUE(isStandardOutput(folder.file("out-link.txt")));
     EXPECT_FALSE(isStandardOutput(folder.file("a.txt")));
     EXPECT_FALSE(isStandardOutput(folder.file("new.txt")));
+}
+
+// --- The scratch file --------------------------------------------------------
+
+// TMPDIR set to `value` for as long as it lives, as it was afterwards.
+class TmpdirSetTo {
+public:
+    explicit TmpdirSetTo(const std::string& value)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            saved_ = old;
+        ::setenv("TMPDIR", value.c_str(), 1);
+    }
+    ~TmpdirSetTo()
+    {
+        if (saved_)
+            ::setenv("TMPDIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TmpdirSetTo(const TmpdirSetTo&) = delete;
+    TmpdirSetTo& operator=(const TmpdirSetTo&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// A scratch folder that TMPDIR names. The hook answers the opening of an
+// unnamed file (the creation named by a folder, not by the pattern of a
+// file's name) with `unnamedRefusedWith`, as a file system without such
+// files does, and notes the name of every creation.
+class ScratchFileIn : public testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string folderName = folder.path().string();
+    std::string pattern = folder.file("regconv-XXXXXX");
+    TmpdirSetTo tmpdir{folderName};
+    std::vector<std::string> created;
+
+    void refuseUnnamedFilesWith(int unnamedRefusedWith)
+    {
+        created.clear();
+        file_faults::setHook([this, unnamedRefusedWith](Call call, const std::string&, const std::string& name) {
+            if (call != Call::Create)
+                return file_faults::Answer{};
+            created.push_back(name);
+            return file_faults::Answer{.error = name.ends_with("XXXXXX") ? 0 : unnamedRefusedWith};
+        });
+    }
+    void TearDown() override { file_faults::setHook(nullptr); }
+};
+
+// No name of a scratch file is left in the folder while it is open, whether
+// the file never had one or its own was removed at once, where the file
+// system says in any of its ways that it has no unnamed files. What it
+// holds, megabytes of it, reads back whole.
+TEST_F(ScratchFileIn, NoNameIsLeftInTheFolderWhileItIsOpen)
+{
+    struct Case {
+        const char* label;
+        int unnamedRefusedWith; // 0: the file never has a name
+    };
+    const Case cases[] = {{"Unnamed", 0},
+                          {"FileSystemWithoutUnnamedFiles", EOPNOTSUPP},
+                          {"KernelWithoutUnnamedFiles", EISDIR},
+                          {"UnnamedFileRefused", EINVAL}};
+    std::string written(4 << 20, '\0');
+    for (std::size_t i = 0; i < written.size(); ++i)
+        written[i] = static_cast<char>(i * 7 % 251);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        refuseUnnamedFilesWith(c.unnamedRefusedWith);
+        ScratchFile file;
+        file.write(written.data(), written.size());
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+        file.rewind();
+        std::string read(written.size(), '\0');
+        file.read(read.data(), read.size());
+        EXPECT_TRUE(read == written);
+        const std::vector<std::string> expected = c.unnamedRefusedWith == 0
+            ? std::vector<std::string>{folderName}
+            : std::vector<std::string>{folderName, pattern};
+        EXPECT_EQ(created, expected) << "the file was not made the way expected";
+    }
+}
+
+// A folder that is not there is an error naming the folder and the pattern
+// of the file's name, whichever way the file was to be made. Only the ways
+// a file system says it has no unnamed files lead to a named one: any
+// other refusal is the folder's own, and an error at once.
+TEST_F(ScratchFileIn, FolderThatRefusesItIsAnErrorNamingTheFolderAndPattern)
+{
+    struct Case {
+        const char* label;
+        const char* subfolder; // of the scratch folder, named by TMPDIR
+        int unnamedRefusedWith;
+        int error;
+        std::size_t creations;
+    };
+    const Case cases[] = {
+        {"MissingFolder", "brak", 0, ENOENT, 1},
+        {"MissingFolderWithoutUnnamedFiles", "brak", EOPNOTSUPP, ENOENT, 2},
+        {"NoRoom", "", ENOSPC, ENOSPC, 1},
+        {"AccessDenied", "", EACCES, EACCES, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string tmpdirFolder = folder.file(c.subfolder);
+        const TmpdirSetTo tmpdirOfCase(tmpdirFolder);
+        const std::string name = pathOf(tmpdirFolder).append("regconv-XXXXXX").string();
+        refuseUnnamedFilesWith(c.unnamedRefusedWith);
+        try {
+            const ScratchFile file;
+            ADD_FAILURE() << "a scratch file was made";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.errorNumber(), c.error);
+            EXPECT_EQ(error.operation(), FileOperation::Create);
+            EXPECT_EQ(error.fileName(), name);
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(created.size(), c.creations);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+    }
+}
+
+// Makes a folder append-only (chattr +a) while it lives: names can be
+// added to it, none removed, by root too. Needs CAP_LINUX_IMMUTABLE and a
+// file system that keeps the flag.
+class AppendOnlyFolder {
+public:
+    explicit AppendOnlyFolder(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
+            whyNot_ = std::string("cannot read the folder's flags: ") + std::strerror(errno);
+            return;
+        }
+        flags |= FS_APPEND_FL;
+        if (::ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
+            whyNot_ = std::string("cannot make a folder append-only here: ") + std::strerror(errno);
+            return;
+        }
+        set_ = true;
+    }
+    ~AppendOnlyFolder()
+    {
+        int flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_APPEND_FL;
+            (void)::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    AppendOnlyFolder(const AppendOnlyFolder&) = delete;
+    AppendOnlyFolder& operator=(const AppendOnlyFolder&) = delete;
+
+    // Empty when the folder is append-only, else the reason it could not be made so.
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+    std::string whyNot_;
+};
+
+// Where a scratch file has to have a name for a moment and the name cannot
+// be removed (an append-only TMPDIR), that is an error naming the file that
+// stays, which is empty, and the file is closed: nothing of a run is left
+// there unsaid.
+TEST_F(ScratchFileIn, NameThatCannotBeRemovedIsAnErrorNamingTheFileLeft)
+{
+    const AppendOnlyFolder appendOnly(folderName);
+    if (!appendOnly.whyNot().empty())
+        GTEST_SKIP() << appendOnly.whyNot();
+    refuseUnnamedFilesWith(EOPNOTSUPP);
+    const std::size_t descriptorsBefore = openDescriptors();
+    try {
+        const ScratchFile file;
+        ADD_FAILURE() << "a scratch file whose name stays went unnoticed";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.errorNumber(), EPERM);
+        EXPECT_EQ(error.operation(), FileOperation::Create);
+        const std::vector<std::string> left = folder.entries();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(error.fileName(), folder.file(left[0]));
+        EXPECT_TRUE(left[0].starts_with("regconv-")) << left[0];
+        EXPECT_EQ(fs::file_size(folder.file(left[0])), 0u);
+    }
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
+// The descriptors open in this process, by number.
+std::vector<bool> descriptorsOpen()
+{
+    std::vector<bool> open(1024);
+    for (int fd = 0; fd < static_cast<int>(open.size()); ++fd)
+        open[static_cast<std::size_t>(fd)] = ::fcntl(fd, F_GETFD) != -1;
+    return open;
+}
+
+// Writes `text` to `fd` and ends this (child) process with `status`.
+[[noreturn]] void sayAndEnd(int fd, const std::string& text, int status)
+{
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    ::_exit(written < 0 ? 2 : status);
+}
+
+// In a child process: makes a scratch file as the user `user` (none: as
+// this process's own), from the folder / with TMPDIR empty, and ends,
+// saying on `answer` where the file lies as /proc names it (an unnamed
+// file's "#inode", a removed name's "(deleted)"), or why none was made.
+// Exit status 2: the child could not be set up.
+[[noreturn]] void makeScratchFileWithEmptyTmpdir(const passwd* user, int answer)
+{
+    if (user != nullptr
+        && (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0))
+        sayAndEnd(answer, std::string("cannot become ") + user->pw_name + ": " + std::strerror(errno), 2);
+    if (::chdir("/") != 0 || ::setenv("TMPDIR", "", 1) != 0)
+        sayAndEnd(answer, std::string("cannot set up the child: ") + std::strerror(errno), 2);
+    const std::vector<bool> before = descriptorsOpen();
+    try {
+        const ScratchFile file;
+        const std::vector<bool> after = descriptorsOpen();
+        for (std::size_t fd = 0; fd < after.size(); ++fd) {
+            if (!after[fd] || before[fd])
+                continue;
+            std::string link(PATH_MAX, '\0');
+            const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+            const ssize_t length = ::readlink(entry.c_str(), link.data(), link.size());
+            sayAndEnd(answer, length > 0 ? link.substr(0, static_cast<std::size_t>(length)) : "an unreadable link",
+                      0);
+        }
+        sayAndEnd(answer, "no descriptor of the scratch file", 1);
+    } catch (const IoError& error) {
+        sayAndEnd(answer, error.what(), 1);
+    }
+}
+
+// An empty TMPDIR means /tmp, as an unset one does. The check runs as an
+// ordinary user (root's run as nobody): root may write anywhere, so there a
+// scratch file that went to / or to the working folder would go unseen.
+TEST(ScratchFileFolder, EmptyTmpdirMeansTmp)
+{
+    const passwd* user = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::geteuid() == 0 && user == nullptr)
+        GTEST_SKIP() << "no user nobody for root to run the check as";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const pid_t test = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dieWithTest(test);
+        makeScratchFileWithEmptyTmpdir(user, ends[1]);
+    }
+    ::close(ends[1]);
+    std::optional<int> status = waitForChild(child);
+    if (!status)
+        status = endChild(child);
+    std::string said;
+    char buffer[512];
+    for (ssize_t count = 0; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(count));
+    ::close(ends[0]);
+    ASSERT_TRUE(WIFEXITED(*status)) << "the child had not ended after " << kGiveUpAfter.count() << " s";
+    if (WEXITSTATUS(*status) == 2)
+        GTEST_SKIP() << said;
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << said;
+    EXPECT_TRUE(said.starts_with("/tmp/")) << said;
 }
 
 } // namespace
