@@ -98,8 +98,8 @@ int runPlu(Terminal& terminal, const Options& options, const Arguments& argument
     const bool tableOnStandardOutput = isStandardOutput(target);
     if (tableOnStandardOutput && reportsToStandardOutput(options))
         throw UsageError{"regconv plu: raport i tabela nie mogą iść razem na standardowe wyjście"};
-    refuseReportNamed(options, arguments[0], "plikiem źródłowym");
-    refuseReportNamed(options, arguments[1], "plikiem docelowym");
+    refuseReportNamed(options, arguments[0], kStandardInputName, "plikiem źródłowym");
+    refuseReportNamed(options, arguments[1], kStandardOutputName, "plikiem docelowym");
     Console& summaryStream
         = tableOnStandardOutput || reportsToStandardOutput(options) ? terminal.errors : terminal.output;
 
@@ -135,8 +135,8 @@ int runCtx(Terminal& terminal, const Options& options, const Arguments& sources)
     std::vector<std::string> targets;
     for (const std::string& source : sources) {
         targets.push_back(ctx::targetNameFor(source));
-        refuseReportNamed(options, source, "plikiem źródłowym");
-        refuseReportNamed(options, targets.back(), "plikiem docelowym");
+        refuseReportNamed(options, source, kStandardInputName, "plikiem źródłowym");
+        refuseReportNamed(options, targets.back(), kStandardOutputName, "plikiem docelowym");
     }
     std::optional<ReportFile> reportFile;
     if (options.report)
@@ -175,6 +175,8 @@ int runCheck(Terminal& terminal, const Options& options, const Arguments& words)
         throw UsageError{"regconv sprawdz " + words[0] + ": brak pliku źródłowego"};
     if (std::count(words.begin() + 1, words.end(), std::string(kStandardStream)) > 1)
         throw UsageError{"regconv sprawdz: \"-\" (standardowe wejście) można podać tylko raz"};
+    for (auto source = words.begin() + 1; source != words.end(); ++source)
+        refuseReportNamed(std::string(kStandardStream), *source, kStandardInputName, "plikiem źródłowym");
 
     ReportFile report(std::string(kStandardStream), options, terminal.output);
     int status = kConverted;

@@ -4,6 +4,9 @@
 #include "outcome.h"
 #include "report/writers.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace regconv {
 
 namespace {
@@ -31,6 +34,21 @@ public:
 private:
     std::string message_;
 };
+
+// Whether `name` reaches a terminal or another device, which keeps nothing
+// that a write could overwrite; one that cannot be inspected counts as a
+// file. On Windows regconv's streams have no file names (sameFile tells
+// them apart by name alone), and a device is never compared.
+bool isDevice(const std::string& name)
+{
+#ifdef _WIN32
+    (void)name;
+    return false;
+#else
+    std::error_code unknown;
+    return std::filesystem::is_character_file(name, unknown);
+#endif
+}
 
 } // namespace
 
@@ -150,11 +168,19 @@ bool reportsToStandardOutput(const Options& options)
     return options.report && (*options.report == kStandardStream || isStandardOutput(*options.report));
 }
 
-void refuseReportNamed(const Options& options, const std::string& file, std::string_view what)
+void refuseReportNamed(const std::string& report, const std::string& file, const char* stream,
+                       std::string_view what)
 {
-    if (options.report && *options.report != kStandardStream && file != kStandardStream
-        && sameFile(*options.report, file))
+    const std::string reportReaches = report == kStandardStream ? kStandardOutputName : report;
+    const std::string fileReaches = file == kStandardStream ? stream : file;
+    if (sameFile(reportReaches, fileReaches) && !isDevice(fileReaches))
         throw UsageError{"regconv: raport nie może być " + std::string(what) + " \"" + file + "\""};
+}
+
+void refuseReportNamed(const Options& options, const std::string& file, const char* stream, std::string_view what)
+{
+    if (options.report)
+        refuseReportNamed(*options.report, file, stream, what);
 }
 
 } // namespace regconv

@@ -86,8 +86,16 @@ private:
 // Whether the report goes where standard output goes.
 bool reportsToStandardOutput(const Options& options);
 
-// A report named like a file the conversion reads or writes would take its
-// place: refused, with `what` saying which of the two `file` is.
-void refuseReportNamed(const Options& options, const std::string& file, std::string_view what);
+// A report that reaches a file the run reads or writes would be written into
+// it or take its place: refused, with `what` saying which of the two `file`
+// (as the user named it) is. Any name counts that reaches the file: a link,
+// a stream that stands for it ("-" as the report is standard output, "-" as
+// `file` is `stream`), a descriptor's name (/dev/stdin, /dev/fd/0). A
+// terminal or another device, which keeps nothing a write could overwrite,
+// may be both.
+void refuseReportNamed(const std::string& report, const std::string& file, const char* stream,
+                       std::string_view what);
+// The same for the report of `options`, where there is one.
+void refuseReportNamed(const Options& options, const std::string& file, const char* stream, std::string_view what);
 
 } // namespace regconv

@@ -28,7 +28,7 @@ struct Outcome {
 };
 
 // Where one of regconv's output streams goes: a fresh file, a pipe, the
-// file "log.txt" in the scratch folder opened for appending (as ">>" does),
+// log file in the scratch folder opened for appending (as ">>" does),
 // /dev/full, or a pipe whose reader has gone (regconv then runs with SIGPIPE
 // ignored, as under a parent that ignores it, so that its writes fail with
 // EPIPE). What arrived is read back afterwards (the log whole).
@@ -38,6 +38,8 @@ struct Streams {
     Sink out = Sink::File;
     Sink err = Sink::File;
     std::optional<std::string> in;         // standard input through a pipe; none: the test's own
+    const char* inFile = nullptr;          // else this file of the folder opened to read and write, as "<>" does
+    const char* log = "log.txt";           // the file in the folder that Sink::AppendToLog appends to
     const char* temporaryFolder = nullptr; // TMPDIR for regconv; none: the test's own
 };
 
@@ -155,7 +157,7 @@ private:
 Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& folder,
                 const Streams& streams = {})
 {
-    const std::string log = folder.file("log.txt");
+    const std::string log = folder.file(streams.log);
     Redirection out(1, streams.out, streams.out == Sink::AppendToLog ? log : folder.file(".stdout"));
     Redirection err(2, streams.err, streams.err == Sink::AppendToLog ? log : folder.file(".stderr"));
     posix_spawn_file_actions_t actions;
@@ -164,6 +166,9 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     out.prepare(actions);
     err.prepare(actions);
     const int input = streams.in ? feedInput(actions, *streams.in) : -1;
+    const std::string inFile = streams.inFile ? folder.file(streams.inFile) : std::string();
+    if (streams.inFile)
+        posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDWR, 0);
 
     const CommandLine command(REGCONV_PATH, arguments);
     const Environment environment(streams.temporaryFolder);
@@ -1096,6 +1101,65 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
         expectUsageError(run, c.what);
         EXPECT_EQ(folder.entries(), entries);
         EXPECT_EQ(readFile(folder.file("R7.txt")), "old table");
+        EXPECT_EQ(contentsOf(folder), contents);
+    }
+}
+
+// A report may not be written into the source or the target, nor take its
+// place, by any name or stream that reaches it: standard input as the
+// source with /dev/stdin, /dev/fd/0 or a link as the report, standard output
+// as the report when it is the source or the target (sprawdz's report
+// included). Refused as wrong usage before anything is written. A device
+// keeps nothing: /dev/null may be the source and the report at once.
+TEST(RegconvReportUsage, ThatReachesTheSourceOrTargetThroughAStreamIsRefused)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* inFile;    // standard input, opened to read and write
+        const char* appending; // standard output, appending to this file
+        const char* refusal;   // empty: the run goes through
+    };
+    const Case cases[] = {
+        {{"--raport=/dev/stdin", "plu", "-", "R7.txt"}, "PLU.000", nullptr, "źródłowym \"-\""},
+        {{"--raport=/dev/fd/0", "plu", "-", "R7.txt"}, "PLU.000", nullptr, "źródłowym \"-\""},
+        {{"--raport=/proc/self/fd/0", "plu", "-", "R7.txt"}, "PLU.000", nullptr, "źródłowym \"-\""},
+        {{"--raport=łącze.000", "plu", "-", "R7.txt"}, "PLU.000", nullptr, "źródłowym \"-\""},
+        {{"--raport=PLU.000", "plu", "-", "R7.txt"}, "PLU.000", nullptr, "źródłowym \"-\""},
+        {{"--raport=-", "plu", "PLU.000", "R7.txt"}, nullptr, "PLU.000", "źródłowym \"PLU.000\""},
+        {{"--raport=-", "plu", "-", "R7.txt"}, "PLU.000", "PLU.000", "źródłowym \"-\""},
+        {{"--raport=-", "ctx", "sklep.ctx"}, nullptr, "sklep.ctx", "źródłowym \"sklep.ctx\""},
+        {{"--raport=-", "ctx", "sklep.ctx"}, nullptr, "sklep_K63.ctx", "docelowym \"sklep_K63.ctx\""},
+        {{"sprawdz", "plu", "PLU.000"}, nullptr, "PLU.000", "źródłowym \"PLU.000\""},
+        {{"sprawdz", "ctx", "-"}, "sklep.ctx", "sklep.ctx", "źródłowym \"-\""},
+        {{"--raport=/dev/null", "plu", "/dev/null", "R7.txt"}, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[c.arguments.size() - 2] + " " + c.arguments.back());
+        ScratchFolder folder;
+        writeFile(folder.file("PLU.000"), records({1, 1985}));
+        writeFile(folder.file("sklep.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(folder.file("sklep_K63.ctx"), "old target");
+        std::filesystem::create_symlink("PLU.000", folder.file("łącze.000"));
+        const std::vector<std::string> entries = folder.entries();
+        const std::vector<std::string> contents = contentsOf(folder);
+        Streams streams;
+        streams.inFile = c.inFile;
+        if (c.appending != nullptr) {
+            streams.out = Sink::AppendToLog;
+            streams.log = c.appending;
+        }
+
+        const Outcome run = regconv(c.arguments, folder, streams);
+        const std::string refusal = c.refusal;
+        if (refusal.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fileExists(folder.file("R7.txt")));
+            continue;
+        }
+        // What standard output appended to is one of the files, held below.
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "regconv: raport nie może być plikiem " + refusal + " (pomoc: regconv --help)\n");
+        EXPECT_EQ(folder.entries(), entries);
         EXPECT_EQ(contentsOf(folder), contents);
     }
 }
