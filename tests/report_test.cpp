@@ -7,12 +7,15 @@
 #include "collision_model.h"
 #include "finding_capture.h"
 #include "memory_streams.h"
+#include "plu_layout.h"
+#include "plu_table.h"
 #include "report/collision_index.h"
 #include "report/findings.h"
 #include "report/record_store.h"
 #include "report/text.h"
 #include "report/writers.h"
 #include "streams.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,78 @@ INSTANTIATE_TEST_SUITE_P(
                 Kind::PluAbove1980,
                 Kind::PluNumberCollision}),
     nameOf<Unnamed>);
+
+// The report, in `format`, of the PLU database `database` converted with it.
+std::string pluReportOf(Format format, const std::string& database)
+{
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> sink = reportIn(format, out);
+    sink->beginFile("PLU.000");
+    MemorySource source(database);
+    StringSink table;
+    plu::convertPluTable(source, table, {}, sink.get());
+    sink->endFile();
+    sink->finish();
+    return out.text();
+}
+
+class PluUnreadData : public testing::TestWithParam<Format> {};
+
+// The bits of a PLU record that no column reads stand in no line: the
+// report names each part by its byte and bits, and gives it no column.
+TEST_P(PluUnreadData, IsNamedWithoutAColumn)
+{
+    std::string bytes = PluRecord().number(1).name("MLEKO").bytes();
+    for (const plu::UnreadPart& part : plu::kUnreadParts)
+        for (std::size_t i = part.offset; i < part.offset + part.length; ++i)
+            bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) | part.mask);
+    const std::string shown = pluReportOf(GetParam(), bytes);
+    for (const plu::UnreadPart& part : plu::kUnreadParts)
+        EXPECT_EQ(occurrences(shown, part.name), 1U) << part.name << " in\n" << shown;
+    EXPECT_EQ(shown.find("kol."), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PluUnreadData, testing::Values(Format::Text, Format::TabSeparated),
+                         [](const testing::TestParamInfo<Format>& info) {
+                             return std::string(info.param == Format::Text ? "text" : "tab_separated");
+                         });
+
+// A run of PLU records left out whose last record has no name, and that
+// record's number.
+struct UnnamedLast {
+    const char* what;
+    std::string database;
+    std::string_view last;
+};
+
+void PrintTo(const UnnamedLast& u, std::ostream* out) { *out << u.what; }
+
+class RunEndingUnnamed : public testing::TestWithParam<UnnamedLast> {};
+
+// The run is named from its first record to its last, by number, and by
+// name where a record has one: no empty quotes after the last number.
+TEST_P(RunEndingUnnamed, ShowsNoEmptyNameAfterItsLastNumber)
+{
+    const std::string empty = emptyQuotedName();
+    ASSERT_EQ(empty.size(), 2U);
+    const std::string text = pluReportOf(Format::Text, GetParam().database);
+    const std::string last = " do " + std::string(GetParam().last);
+    EXPECT_EQ(occurrences(text, last), 1U) << text;
+    EXPECT_EQ(text.find(last + " " + empty), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunEndingUnnamed,
+    testing::Values(UnnamedLast{"above_1980",
+                                pluRecord(1, "MLEKO") + PluRecord().number(1985).name("JOGURT").price(199).bytes()
+                                    + PluRecord().number(1986).price(250).bytes(),
+                                "1986"},
+                    UnnamedLast{"behind_a_break",
+                                pluRecord(1, "MLEKO") + pluRecord(3, "SER")
+                                    + PluRecord().number(4).name("CHLEB").price(300).bytes()
+                                    + PluRecord().number(5).price(250).bytes(),
+                                "5"}),
+    nameOf<UnnamedLast>);
 
 // A collision's first record, then its others, each with a `;` in its
 // number or name.
