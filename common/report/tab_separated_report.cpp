@@ -17,6 +17,43 @@ namespace {
 // The empty fields after the kind and weight of a line that is no finding.
 constexpr std::string_view kEmptyAfterWeight = "\t\t\t\t\t\t\t\t\t";
 
+// What, at the start of a cell, makes a spreadsheet read the cell as a
+// formula (= + - @, which a crafted name turns into a command or a link
+// that sends data away) or as a quoted field that runs over the tabs after
+// it ("); and the apostrophe itself. Such a cell gets an apostrophe before
+// it, which spreadsheets take as "text follows": one apostrophe at the
+// start of a cell is never part of its value. A tab or a line break never
+// starts a cell, as every one is escaped.
+constexpr std::string_view kReadAsNoText = "=+-@\"'";
+
+// A signed number, such as a negative price: digits after the sign, with
+// at most one decimal point or comma between them. A spreadsheet reads it
+// as the number it is, never as a formula.
+bool isSignedNumber(std::string_view value)
+{
+    if (value.size() < 2 || (value.front() != '-' && value.front() != '+'))
+        return false;
+    const std::string_view digits = value.substr(1);
+    const std::size_t point = digits.find_first_of(".,");
+    const auto allDigits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (point == std::string_view::npos)
+        return allDigits(digits);
+    return allDigits(digits.substr(0, point)) && allDigits(digits.substr(point + 1));
+}
+
+// The apostrophe a cell whose value comes from the source or the user
+// (and so can start with anything) is written after. A lone "-", the name
+// of standard input, and a signed number are read as they are.
+std::string_view textMark(std::string_view value)
+{
+    if (value.empty() || kReadAsNoText.find(value.front()) == std::string_view::npos || value == "-"
+        || isSignedNumber(value))
+        return {};
+    return "'";
+}
+
 std::string_view choiceId(PageChoice choice)
 {
     switch (choice) {
@@ -28,7 +65,9 @@ std::string_view choiceId(PageChoice choice)
 }
 
 // One finding per line under a header line; every field is escaped, so no
-// field holds a tab or a line break. Records count from 1, bytes from 0.
+// field holds a tab or a line break, and a field of the source's or the
+// user's that a spreadsheet would not read as text is marked as text.
+// Records count from 1, bytes from 0.
 // Lines end as the text report's do, in LF, which standard output on
 // Windows writes as CR LF.
 class TabSeparatedReport final : public FindingSink {
@@ -45,14 +84,16 @@ private:
     void writeFile(const FileReport& file) override
     {
         out_.showIn(file.page);
-        const std::string name = shownFileName(file.name);                   // once, for every line of the file
+        // The name's cell, made once for every line of the file.
+        const std::string shown = shownFileName(file.name);
+        const std::string name = std::string(textMark(shown)) + shown;
         if (file.counts[static_cast<std::size_t>(Kind::FileNotOpened)] == 0) // else nothing of it was read
             writePage(name, file);
         file.findings.replay([&](const Finding& finding) { writeFinding(name, finding); });
         writeCounts(name, file.counts);
     }
 
-    // The file's name is passed as shownFileName shows it.
+    // The file's name is passed as its cell shows it.
     void writePage(std::string_view name, const FileReport& file)
     {
         out_.text("kodowanie\t").text(name).text("\t").text(optionName(file.page)).text("\t");
@@ -68,12 +109,13 @@ private:
         recordNumber(record.record).text("\t");
         optionalNumber(record.byte).text("\t");
         optionalNumber(record.line).text("\t");
-        out_.bytes(record.number).text("\t").bytes(record.name).text("\t");
+        sourceCell(record.number);
+        sourceCell(record.name);
         if (kind.weight == Weight::FileError)
-            out_.message(finding.source).text("\t");
+            out_.text(textMark(finding.source)).message(finding.source).text("\t");
         else
-            out_.bytes(finding.source).text("\t");
-        out_.bytes(finding.target).text("\t");
+            sourceCell(finding.source);
+        sourceCell(finding.target);
         optionalNumber(finding.count).text("\t");
         const char* separator = "";
         for (const RecordRef& other : finding.others) {
@@ -87,6 +129,10 @@ private:
         recordNumber(finding.last.record).text("\t");
         optionalNumber(finding.last.line).text("\n");
     }
+
+    // The source's bytes as a cell, and the tab after it. The first byte is
+    // the first the cell shows: printable ASCII is shown as it is.
+    void sourceCell(std::string_view bytes) { out_.text(textMark(bytes)).bytes(bytes).text("\t"); }
 
     // "wiersz 12 numer 0004567890123456 nazwa Piwo ciemne"; a semicolon in
     // a number or name is escaped, as it separates the records.
