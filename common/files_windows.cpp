@@ -791,32 +791,35 @@ void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(markTemporaryForDe
 namespace {
 
 // Makes a file of a name no other has in the system's folder for temporary
-// files, opened so that the system deletes it when it is closed; `name`
-// becomes its name.
+// files, opened so that the system deletes it when it is closed, however the
+// process ends. It is made so in one call: no moment passes in which a
+// kill could leave it behind, and nothing is left to remove when the call
+// fails. `name` becomes its name.
 int madeDeleteOnCloseFile(std::string& name)
 {
     std::wstring folder(MAX_PATH + 1, L'\0');
     const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
     if (length == 0 || length > folder.size())
         failWithLastError(FileOperation::Create, "GetTempPathW");
-    folder.resize(length);
-    // GetTempFileNameW makes the file under a name no other has; it is then
-    // opened again, to be deleted when closed.
-    std::wstring path(MAX_PATH + 1, L'\0');
-    if (GetTempFileNameW(folder.c_str(), L"rap", 0, path.data()) == 0)
-        failWithLastError(FileOperation::Create, narrow(folder));
-    path.resize(path.find(L'\0'));
-    name = narrow(path);
-    HANDLE handle = rawCall(Call::Create, name, path, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    });
-    if (handle == INVALID_HANDLE_VALUE) {
+    folder.resize(length); // ends in a backslash
+    std::mt19937_64 random(std::random_device{}());
+    static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0;; ++attempt) {
+        std::wstring path = folder + L"regconv-";
+        for (int i = 0; i < 8; ++i)
+            path += kDigits[random() % 36];
+        path += L".tmp";
+        name = narrow(path);
+        HANDLE handle = rawCall(Call::Create, name, path, INVALID_HANDLE_VALUE, [&] {
+            return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        });
+        if (handle != INVALID_HANDLE_VALUE)
+            return storedHandle(handle);
         const DWORD error = GetLastError();
-        DeleteFileW(path.c_str());
-        fail(static_cast<int>(error), FileOperation::Create, name);
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
+            fail(static_cast<int>(error), FileOperation::Create, name);
     }
-    return storedHandle(handle);
 }
 
 } // namespace
