@@ -33,8 +33,8 @@ using report::RecordType;
 constexpr std::uint64_t kNowhere = report::kNowhere;
 constexpr std::uint64_t kRecordSize = 34;
 
-// Counts the scratch files made while it lives, and fails every read with
-// `readError` where that is set.
+// Counts the scratch files made and the reads from them while it lives,
+// and fails every read with `readError` where that is set.
 class ScratchWatch {
 public:
     ScratchWatch()
@@ -43,6 +43,8 @@ public:
             file_faults::Hook([this](file_faults::Call call, const std::string&, const std::string&) {
                 if (call == file_faults::Call::Create)
                     ++made;
+                if (call == file_faults::Call::Read)
+                    ++reads;
                 return file_faults::Answer{.error = call == file_faults::Call::Read ? readError : 0};
             }));
     }
@@ -51,6 +53,7 @@ public:
     ScratchWatch& operator=(const ScratchWatch&) = delete;
 
     int made = 0;
+    int reads = 0;
     int readError = 0;
 };
 
@@ -191,13 +194,17 @@ INSTANTIATE_TEST_SUITE_P(Bounds, ExternalSortOf,
                              return name;
                          });
 
+// The hash of the tests that need keys of one hash: under a key fixed here,
+// so that such keys can be found by trying.
+const report::KeyHash kFixedHash(report::KeyHash::Key{.first = 1980, .second = 2026});
+
 // Two keys of one hash, found by trying keys in turn.
 std::pair<std::string, std::string> keysOfOneHash()
 {
     std::unordered_map<std::uint32_t, std::string> seen;
     for (int i = 0;; ++i) {
         std::string key = "KOD " + std::to_string(i);
-        const auto [at, added] = seen.emplace(report::keyHash(key), key);
+        const auto [at, added] = seen.emplace(kFixedHash(key), key);
         if (!added)
             return {at->second, key};
     }
@@ -237,7 +244,7 @@ TEST_P(CollisionsPastTheBounds, FindEveryRepeatedValueInOrder)
     ScratchWatch watch;
     RecordStore store(0, GetParam().storeHeld);
     const auto valueOf = [](std::string_view, std::string_view name, std::string_view) { return name; };
-    report::CollisionIndex index(Kind::CodeNameCollision, valueOf, GetParam().indexHeld);
+    report::CollisionIndex index(Kind::CodeNameCollision, valueOf, GetParam().indexHeld, kFixedHash);
     for (int i = 0; i < kRecords; ++i) {
         const RecordRef record{.type = RecordType::Code,
                                .line = static_cast<std::uint64_t>(i + 1),
@@ -267,5 +274,81 @@ INSTANTIATE_TEST_SUITE_P(
             name += c == ' ' || c == ',' ? '_' : c;
         return name;
     });
+
+// Sixteen names that all share one hash under a fixed function of the kind
+// an index might use, 16 bytes, two 8-byte words mixed in by multiplying
+// and shifting (bench_generate section-names-one-hash makes them, by
+// undoing each step of it): what a file made to slow the checks down holds.
+const std::vector<std::string> kNamesOfOneFixedHash = {
+    ".%:?WM[4[O!!!!!!", "%]n$3Ig<h8#!!!!!", "S5EHF=kEnE#!!!!!", "v'}#znSaS]$!!!!!",
+    "8rjfiaXy]s$!!!!!", "4]tdCjv%!y$!!!!!", "O!OF16KA24%!!!!!", "wGv~t7E#*G%!!!!!",
+    "8*gIchhm]K%!!!!!", "%<s4~u?Wh_%!!!!!", "{hO'ct#jF-&!!!!!", "AF*vNxU|lG&!!!!!",
+    "P}!a0V^W%W&!!!!!", ".|51)&y_[>'!!!!!", "{5MN]3fCFz'!!!!!", "!UVyUYGNLG(!!!!!",
+};
+
+std::size_t distinctHashes(const report::KeyHash& hash, const std::vector<std::string>& keys)
+{
+    std::unordered_map<std::uint32_t, int> seen;
+    for (const std::string& key : keys)
+        ++seen[hash(key)];
+    return seen.size();
+}
+
+// Each hash draws a key of its own: the same keys hash apart under two of
+// them, so that no set of keys made beforehand shares a hash.
+TEST(KeyHash, EachDrawsAKeyOfItsOwn)
+{
+    const report::KeyHash one;
+    const report::KeyHash other;
+    int same = 0;
+    for (int i = 0; i < 64; ++i) {
+        const std::string key = "KOD " + std::to_string(i);
+        same += one(key) == other(key) ? 1 : 0;
+    }
+    // By chance two hashes of 32 bits meet once in 4 billion.
+    EXPECT_LE(same, 1);
+}
+
+TEST(KeyHash, NamesMadeToShareAFixedHashSpread)
+{
+    // By chance two of the 16 share a hash once in 36 million.
+    EXPECT_GE(distinctHashes(report::KeyHash(), kNamesOfOneFixedHash), kNamesOfOneFixedHash.size() - 1);
+    EXPECT_GE(distinctHashes(kFixedHash, kNamesOfOneFixedHash), kNamesOfOneFixedHash.size() - 1);
+}
+
+// Names made to share a fixed hash, each held twice: the findings are the
+// model's, and a record is read back from the scratch file a few times at
+// most, not once for each other name of its hash.
+TEST(CollisionIndex, NamesMadeToShareAFixedHashAreNotComparedInTurn)
+{
+    std::vector<std::string> values = kNamesOfOneFixedHash;
+    values.insert(values.end(), kNamesOfOneFixedHash.begin(), kNamesOfOneFixedHash.end());
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        numbers.push_back(std::to_string(i));
+
+    ScratchWatch watch;
+    RecordStore store(0, 0);
+    const auto valueOf = [](std::string_view, std::string_view name, std::string_view) { return name; };
+    report::CollisionIndex index(Kind::CodeNameCollision, valueOf);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const RecordRef record{.type = RecordType::Code, .line = i + 1, .number = numbers[i], .name = values[i]};
+        index.add(values[i], store.add(record));
+    }
+    // Records of no value after them fill the store's first blocks, which
+    // go to the scratch file: every record compared is read back from there.
+    const std::string filler(100, 'X');
+    for (std::uint64_t line = values.size() + 1; line < 1000; ++line)
+        store.add({.type = RecordType::Code, .line = line, .number = "0", .name = filler});
+    CapturingSink sink;
+    sink.beginFile("f");
+    index.report(store, sink);
+    sink.endFile();
+
+    EXPECT_EQ(sink.findings, expectedNameCollisions(numbers, values));
+    // Each later record and its first read to compare them, both again for
+    // the finding: 4 reads a value, 2 a record.
+    EXPECT_LE(watch.reads, static_cast<int>(2 * values.size() + 4));
+}
 
 } // namespace

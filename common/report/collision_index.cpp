@@ -3,9 +3,27 @@
 
 #include <algorithm>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace report {
+
+namespace {
+
+KeyHash::Key drawnKey()
+{
+    std::random_device random;
+    const auto word = [&] { return std::uint64_t{random()} << 32 | random(); };
+    const std::uint64_t first = word();
+    return {.first = first, .second = word()};
+}
+
+} // namespace
+
+KeyHash::KeyHash()
+    : key_(drawnKey())
+{
+}
 
 // Runs of one hash, split by key: each record is paired with the first
 // record of its key, which stands for the value. Ids grow in file order, so

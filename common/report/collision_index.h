@@ -8,6 +8,7 @@
 #include "report/findings.h"
 #include "report/record_store.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,34 +16,89 @@
 
 namespace report {
 
-// A 32-bit hash of a key, for finding equal keys among many. Keys are short
-// (numbers, names, barcodes): two loads of 8 bytes, which may overlap,
-// cover any key of 8 to 16 bytes.
-inline std::uint32_t keyHash(std::string_view key)
-{
-    const auto load = [&](std::size_t at, std::size_t size) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + at, size);
-        return word;
+// A 32-bit hash of a key, for finding equal keys among many: SipHash-1-3
+// under a key of its own. Keys come from the file checked, so a hash
+// anyone can compute would let a file be made of many keys of one hash,
+// which the checks then compare with each other, one by one; under a key
+// drawn at random for each KeyHash and never shown, such keys cannot be
+// found, and keys share a hash only by chance. SipHash is made for this:
+// its output gives away nothing of its key. One round a word and three to
+// finish, as Rust's and Python's hash tables use it: the keys hashed here
+// are short, and each file is checked once.
+class KeyHash {
+public:
+    struct Key {
+        std::uint64_t first;
+        std::uint64_t second;
     };
-    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-        return hash ^ (hash >> 31);
-    };
-    const std::size_t n = key.size();
-    std::uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
-    if (n >= 8) {
-        for (std::size_t at = 0; at + 8 < n; at += 8)
-            hash = mix(hash, load(at, 8));
-        hash = mix(hash, load(n - 8, 8));
-    } else if (n >= 4) {
-        hash = mix(hash, load(0, 4) | load(n - 4, 4) << 32);
-    } else if (n > 0) {
-        hash = mix(hash, load(0, 1) | load(n / 2, 1) << 8 | load(n - 1, 1) << 16);
+
+    // Under a key drawn from std::random_device.
+    KeyHash();
+    explicit KeyHash(Key key)
+        : key_(key)
+    {
     }
-    hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBu;
-    return static_cast<std::uint32_t>(hash >> 32);
-}
+
+    std::uint32_t operator()(std::string_view text) const
+    {
+        // The words are read in the machine's byte order: the hashes are
+        // only compared within the one process.
+        const auto load = [&](std::size_t at, std::size_t size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, size);
+            return word;
+        };
+        State state(key_);
+        const std::size_t n = text.size();
+        std::size_t at = 0;
+        for (; at + 8 <= n; at += 8)
+            state.take(load(at, 8));
+        const std::uint64_t last = std::uint64_t{n} << 56 | (at < n ? load(at, n - at) : 0);
+        state.take(last);
+        return static_cast<std::uint32_t>(state.finish() >> 32);
+    }
+
+private:
+    struct State {
+        explicit State(Key key)
+            : v0(key.first ^ 0x736F6D6570736575u)
+            , v1(key.second ^ 0x646F72616E646F6Du)
+            , v2(key.first ^ 0x6C7967656E657261u)
+            , v3(key.second ^ 0x7465646279746573u)
+        {
+        }
+        void round()
+        {
+            v0 += v1;
+            v1 = std::rotl(v1, 13) ^ v0;
+            v0 = std::rotl(v0, 32);
+            v2 += v3;
+            v3 = std::rotl(v3, 16) ^ v2;
+            v0 += v3;
+            v3 = std::rotl(v3, 21) ^ v0;
+            v2 += v1;
+            v1 = std::rotl(v1, 17) ^ v2;
+            v2 = std::rotl(v2, 32);
+        }
+        void take(std::uint64_t word)
+        {
+            v3 ^= word;
+            round();
+            v0 ^= word;
+        }
+        std::uint64_t finish()
+        {
+            v2 ^= 0xFF;
+            round();
+            round();
+            round();
+            return v0 ^ v1 ^ v2 ^ v3;
+        }
+        std::uint64_t v0, v1, v2, v3;
+    };
+
+    Key key_;
+};
 
 // Finds the records of a store that hold the same value. During the pass
 // each record with a value costs one number, its key's hash and its id;
@@ -57,10 +113,13 @@ public:
     using KeyOf = std::string_view (*)(std::string_view number, std::string_view name, std::string_view extra);
 
     // `heldAtMost`: the numbers held in memory before a run of them goes to
-    // a scratch file.
-    CollisionIndex(Kind kind, KeyOf keyOf, std::size_t heldAtMost = ExternalSort::kHeldAtMost)
+    // a scratch file. `hash`: a key's hash, under a key of its own unless
+    // one is given.
+    CollisionIndex(Kind kind, KeyOf keyOf, std::size_t heldAtMost = ExternalSort::kHeldAtMost,
+                   KeyHash hash = KeyHash())
         : kind_(kind)
         , keyOf_(keyOf)
+        , hash_(hash)
         , heldAtMost_(heldAtMost)
         , entries_(heldAtMost)
     {
@@ -72,7 +131,7 @@ public:
     {
         if (key.empty())
             return;
-        entries_.add(std::uint64_t{keyHash(key)} << 32 | id);
+        entries_.add(std::uint64_t{hash_(key)} << 32 | id);
     }
     // One finding per value held by two records or more, naming every one
     // of them, in the order of their first records. Throws IoError where a
@@ -89,6 +148,7 @@ private:
 
     Kind kind_;
     KeyOf keyOf_;
+    KeyHash hash_;
     std::size_t heldAtMost_;
     ExternalSort entries_; // hash << 32 | id
 };
