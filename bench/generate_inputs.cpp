@@ -6,6 +6,10 @@
 //   bench_generate section-shop CODES FILE   a shop's file: 60 groups, CODES codes, 20 deposits
 //   bench_generate plu RECORDS FILE       articles 1, 2, ... in order (at most 1980)
 //   bench_generate plu-tail BYTES FILE    1980 articles, then records numbered above 1980
+//   bench_generate section-repeated TIMES FILE   the shop's 5,000 codes, the whole list TIMES over
+//   bench_generate section-names CODES FILE      one group, CODES codes of 16 random characters
+//   bench_generate section-names-one-hash CODES FILE   the same, all names of one 32-bit hash under a
+//                                          fixed function (below), as someone who knows it can make them
 //
 // Only the raw output of std::mt19937_64 is used (its sequence is fixed by
 // the standard, unlike the distributions), so the files are the same on
@@ -19,6 +23,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,11 +270,23 @@ void require(bool condition, std::string_view what)
     }
 }
 
+// How the codes of a section file are named.
+enum class Names {
+    Filler, // a product and a model code (fillerName)
+    Shop,   // a shop's names (ShopNames)
+    Given,  // the names of SectionCounts::given, in turn
+};
+
 struct SectionCounts {
     std::uint64_t groups;
     std::uint64_t codes;
     std::uint64_t deposits;
-    bool shopNames; // else made-up brands
+    Names names;
+    std::vector<std::string> given{};
+    // The list of codes written this many times over, each time with the
+    // same numbers and names and fresh prices and counters: a file joined
+    // to itself again and again.
+    std::uint64_t times = 1;
 };
 
 // 99 groups, as many codes as fill the file to about `size` bytes, 50
@@ -279,11 +296,18 @@ SectionCounts filling(std::uint64_t size)
     constexpr std::uint64_t kGroups = 99, kDeposits = 50;
     constexpr std::uint64_t kGroupLine = 101 + 2, kCodeLine = 122 + 2, kDepositLine = 109 + 2;
     const std::uint64_t fixed = kGroups * kGroupLine + kDeposits * kDepositLine + std::uint64_t{3} * 12;
-    return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits, false};
+    return {kGroups, size > fixed ? (size - fixed) / kCodeLine : 1, kDeposits, Names::Filler};
 }
 
 // A shop's file: 60 groups, `codes` codes with a shop's names, 20 deposits.
-SectionCounts shop(std::uint64_t codes) { return {60, codes, 20, true}; }
+SectionCounts shop(std::uint64_t codes) { return {60, codes, 20, Names::Shop}; }
+
+// One group, one deposit, a code for each of `names`.
+SectionCounts named(std::vector<std::string> names)
+{
+    const std::uint64_t codes = names.size();
+    return {1, codes, 1, Names::Given, std::move(names)};
+}
 
 void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& random)
 {
@@ -295,20 +319,158 @@ void writeSectionFile(std::ofstream& out, const SectionCounts& counts, Random& r
         out << line << "\r\n";
     }
     out << "[Kody]\r\n";
-    std::uint64_t code = 5'900'000'000'000;
-    for (std::uint64_t i = 0; i < counts.codes; ++i) {
-        code += 1 + random.below(50);
-        const std::string name = counts.shopNames ? shopNames.next(24) : fillerName(random);
+    // Kept only where the list is written again.
+    std::vector<std::pair<std::uint64_t, std::string>> written;
+    const auto writeCode = [&](std::uint64_t code, const std::string& name) {
         const std::string line = codeRecord(random, code, name);
         require(line.size() == 122, "code record is not 122 bytes");
         out << line << "\r\n";
+    };
+    std::uint64_t code = 5'900'000'000'000;
+    for (std::uint64_t i = 0; i < counts.codes; ++i) {
+        code += 1 + random.below(50);
+        const std::string name = counts.names == Names::Shop ? shopNames.next(24)
+            : counts.names == Names::Given                   ? counts.given[i]
+                                                             : fillerName(random);
+        writeCode(code, name);
+        if (counts.times > 1)
+            written.emplace_back(code, name);
     }
+    for (std::uint64_t time = 1; time < counts.times; ++time)
+        for (const auto& [again, name] : written)
+            writeCode(again, name);
     out << "[Kaucje]\r\n";
     for (unsigned deposit = 1; deposit <= counts.deposits; ++deposit) {
         const std::string line = depositRecord(random, deposit);
         require(line.size() == 109, "deposit record is not 109 bytes");
         out << line << "\r\n";
     }
+}
+
+// Names that a hash meant to find equal ones among many must not make
+// slow: 16 characters each, from the printable ASCII characters but the
+// space (a name's spaces at its end are not compared) and the comma.
+constexpr std::size_t kNameLength = 16;
+
+bool nameCharacter(unsigned char c) { return c > ' ' && c < 0x7F && c != ','; }
+
+constexpr std::uint64_t kMix = 0xBF58476D1CE4E5B9u;
+constexpr std::uint64_t kFinal = 0x94D049BB133111EBu;
+constexpr std::uint64_t kStart = 0x9E3779B97F4A7C15u ^ kNameLength;
+
+// The fixed 32-bit hash the collision index once used, for a key of 16
+// bytes: the start mixed with each 8-byte half, the first byte lowest,
+// then a final mix, whose top 32 bits are the hash.
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * kMix;
+    return hash ^ (hash >> 31);
+}
+
+std::uint64_t finished(std::uint64_t hash) { return (hash ^ (hash >> 29)) * kFinal; }
+
+std::uint64_t halfOf(const std::string& name, std::size_t at)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    return word;
+}
+
+std::uint32_t fixedHash(const std::string& name)
+{
+    return static_cast<std::uint32_t>(finished(mixed(mixed(kStart, halfOf(name, 0)), halfOf(name, 8))) >> 32);
+}
+
+// Each step of that hash can be undone: an odd multiplier has an inverse
+// modulo 2^64 (Newton's iteration doubles its correct low bits each
+// time), and x ^ (x >> s) is undone by the same shifts applied again.
+constexpr std::uint64_t inverseOf(std::uint64_t odd)
+{
+    std::uint64_t inverse = odd; // right in its low 3 bits
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+static_assert(inverseOf(kMix) * kMix == 1 && inverseOf(kFinal) * kFinal == 1);
+
+std::uint64_t unshifted(std::uint64_t value, unsigned shift)
+{
+    std::uint64_t x = value;
+    for (unsigned s = shift; s < 64; s += shift)
+        x ^= value >> s;
+    return x;
+}
+
+// A mix of a hash and a word that left `after`: given one of the two, the
+// other.
+std::uint64_t otherOfMix(std::uint64_t after, std::uint64_t known)
+{
+    return unshifted(after, 31) * inverseOf(kMix) ^ known;
+}
+
+std::vector<unsigned char> nameAlphabet()
+{
+    std::vector<unsigned char> alphabet;
+    for (unsigned c = 0; c < 0x100; ++c)
+        if (nameCharacter(static_cast<unsigned char>(c)))
+            alphabet.push_back(static_cast<unsigned char>(c));
+    return alphabet;
+}
+
+std::string nameOf(std::uint64_t first, std::uint64_t second)
+{
+    std::string name(kNameLength, ' ');
+    for (std::size_t i = 0; i < 8; ++i) {
+        name[i] = static_cast<char>(first >> (8 * i));
+        name[8 + i] = static_cast<char>(second >> (8 * i));
+    }
+    return name;
+}
+
+// `count` names of one fixed hash: the state before the final mix is fixed
+// once; for each second half tried in turn, the first half that leads to it
+// follows, and is kept where all its bytes are name characters (about one
+// try in 3,300).
+std::vector<std::string> namesOfOneHash(std::uint64_t count)
+{
+    constexpr std::uint64_t kTarget = 0x5EC7E75EC7E75EC7u;
+    const std::uint64_t beforeFinal = unshifted(kTarget * inverseOf(kFinal), 29);
+    std::vector<std::string> names;
+    std::array<unsigned char, 8> second{};
+    std::uint64_t characters = 0; // the name characters, as a number in their base
+    const std::vector<unsigned char> alphabet = nameAlphabet();
+    while (names.size() < count) {
+        std::uint64_t digits = characters++;
+        for (unsigned char& c : second) {
+            c = alphabet[digits % alphabet.size()];
+            digits /= alphabet.size();
+        }
+        std::uint64_t secondWord = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            secondWord |= std::uint64_t{second[i]} << (8 * i);
+        const std::uint64_t firstWord = otherOfMix(otherOfMix(beforeFinal, secondWord), kStart);
+        bool printable = true;
+        for (std::size_t i = 0; i < 8 && printable; ++i)
+            printable = nameCharacter(static_cast<unsigned char>(firstWord >> (8 * i)));
+        if (printable)
+            names.push_back(nameOf(firstWord, secondWord));
+    }
+    for (const std::string& name : names)
+        require(fixedHash(name) == fixedHash(names.front()), "a name of another hash");
+    return names;
+}
+
+// `count` names of 16 name characters drawn at random: the same length
+// and alphabet, no hash in common.
+std::vector<std::string> randomNames(Random& random, std::uint64_t count)
+{
+    const std::vector<unsigned char> alphabet = nameAlphabet();
+    std::vector<std::string> names(count, std::string(kNameLength, ' '));
+    for (std::string& name : names)
+        for (char& c : name)
+            c = static_cast<char>(alphabet[random.below(alphabet.size())]);
+    return names;
 }
 
 // One 34-byte ORVA-R4 record: number, 13 packed barcode digits, a name of up
@@ -357,7 +519,9 @@ void writePluFile(std::ofstream& out, std::uint64_t records, Random& random)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> words(argv + 1, argv + argc);
-    require(words.size() == 3, "usage: bench_generate section|section-shop|plu|plu-tail COUNT FILE");
+    require(words.size() == 3,
+            "usage: bench_generate "
+            "section|section-shop|section-repeated|section-names|section-names-one-hash|plu|plu-tail COUNT FILE");
     const std::uint64_t count = std::stoull(words[1]);
     std::ofstream out(words[2], std::ios::binary | std::ios::trunc);
     require(out.good(), "cannot create " + words[2]);
@@ -367,6 +531,14 @@ int main(int argc, char** argv)
         writeSectionFile(out, filling(count), random);
     else if (words[0] == "section-shop")
         writeSectionFile(out, shop(count), random);
+    else if (words[0] == "section-repeated") {
+        SectionCounts counts = shop(5000);
+        counts.times = count;
+        writeSectionFile(out, counts, random);
+    } else if (words[0] == "section-names")
+        writeSectionFile(out, named(randomNames(random, count)), random);
+    else if (words[0] == "section-names-one-hash")
+        writeSectionFile(out, named(namesOfOneHash(count)), random);
     else if (words[0] == "plu")
         writePluFile(out, count < 1980 ? count : 1980, random);
     else if (words[0] == "plu-tail")
