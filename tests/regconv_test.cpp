@@ -1,5 +1,6 @@
 // regconv as a user runs it: real files, exit status, what it prints.
 #include "child_process.h"
+#include "first_difference.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -622,6 +623,39 @@ TEST_F(RegconvReport, CodePageOptionShowsTheNamesInThePageGiven)
     EXPECT_NE(tsv.out.find("\tRABAT 5 Z\\xA3\t"), std::string::npos) << tsv.out;
 }
 
+// The code page's name is taken in any letter case, in each spelling it
+// has: the report is the one the name in small letters gives.
+TEST_F(RegconvReport, CodePageNamesAreTakenInCapitalsToo)
+{
+    struct Case {
+        const char* given;
+        const char* name;    // the same page in small letters
+        const char* display; // as the report names it
+    };
+    const Case cases[] = {
+        {"MAZOVIA", "mazovia", "Mazovia (DOS)"},
+        {"MAZOWIA", "mazovia", "Mazovia (DOS)"},
+        {"Mazowia", "mazovia", "Mazovia (DOS)"},
+        {"WINDOWS-1250", "cp1250", "Windows-1250 (Windows)"},
+        {"Win1250", "cp1250", "Windows-1250 (Windows)"},
+        {"IBM852", "cp852", "CP852 (DOS Latin 2)"},
+        {"ISO-8859-2", "iso-8859-2", "ISO-8859-2 (Latin 2)"},
+        {"LATIN2", "iso-8859-2", "ISO-8859-2 (Latin 2)"},
+        {"BAJTY", "bajty", "bajty bez dekodowania (\\xNN)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Outcome given
+            = regconv({std::string("--kodowanie=") + c.given, "sprawdz", "plu", "PLU.000"}, folder);
+        EXPECT_EQ(given.status, 4) << given.err;
+        const Outcome named = regconv({std::string("--kodowanie=") + c.name, "sprawdz", "plu", "PLU.000"}, folder);
+        EXPECT_EQ(given.out, named.out);
+        EXPECT_NE(given.out.find(std::string("  kodowanie nazw: ") + c.display + ", podane opcją --kodowanie\n"),
+                  std::string::npos)
+            << given.out;
+    }
+}
+
 // With --raport a conversion writes the same report into a file, and the
 // target it writes is the one it writes without a report.
 TEST_F(RegconvReport, ConversionWritesTheReportAndTheSameTarget)
@@ -1025,6 +1059,23 @@ TEST_P(RegconvWithoutScratchFolder, ConversionKeepsTheOldTargetOfThatSourceAndCo
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RegconvWithoutScratchFolder, testing::ValuesIn(kScratchFailures),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Two sources whose findings both go on to a scratch file: each is reported
+// whole and as it is alone, the second from a scratch file of its own.
+TEST_F(RegconvReport, SourcesWhoseFindingsBothPassMemoryAreReportedWhole)
+{
+    writeFile(folder.file("a.ctx"), largeSectionFile(20000, true));
+    writeFile(folder.file("b.ctx"), largeSectionFile(25000, true));
+    const Outcome a = regconv({"sprawdz", "ctx", "a.ctx"}, folder);
+    const Outcome b = regconv({"sprawdz", "ctx", "b.ctx"}, folder);
+    const Outcome both = regconv({"sprawdz", "ctx", "a.ctx", "b.ctx"}, folder);
+    EXPECT_EQ(both.status, 4);
+    EXPECT_EQ(both.err, "");
+    // Compared by their first difference: megabytes of report each.
+    EXPECT_EQ(firstDifference(both.out.substr(0, a.out.size() + 1 + b.out.size()), a.out + "\n" + b.out), "");
+    EXPECT_EQ(both.out.find("\nRazem, plików: 2\n"), a.out.size() + 1 + b.out.size());
+    EXPECT_NE(b.out.find("(25000):\n"), std::string::npos) << "the cut names are not counted";
+}
 
 // What each file of the folder holds, in the order of their names.
 std::vector<std::string> contentsOf(const ScratchFolder& folder)
