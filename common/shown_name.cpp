@@ -5,8 +5,8 @@
 
 namespace {
 
-// On Windows the backslash separates folders, and a name holds no control
-// character an escape could be taken for: it stays as it is there.
+// On Windows the backslash separates folders and stays as it is; a name
+// there holds no control character, so "\x1B" in one is never ESC.
 #ifdef _WIN32
 constexpr bool kNameBackslashEscaped = false;
 #else

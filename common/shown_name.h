@@ -14,7 +14,7 @@
 // the bidirectional controls (U+061C, U+200E, U+200F, U+202A-U+202E,
 // U+2066-U+2069) and every byte that is not part of valid UTF-8. The
 // backslash, which starts such an escape, is "\x5C" too, except on Windows,
-// where it separates folders and a name can hold no control character.
+// where it separates folders and a person expects to see it as it is.
 std::string shownFileName(std::string_view name);
 
 // A message of the program's own, which may quote names already shown by
