@@ -6,6 +6,7 @@
 #include "plu_table.h"
 #include "report_file.h"
 #include "section_file.h"
+#include "shown_name.h"
 #include "streams.h"
 
 #include <algorithm>
@@ -61,8 +62,8 @@ struct SectionRun {
         const ctx::ConversionSummary summary = ctx::convertSectionFile(source, target, report);
         if (report)
             targetsInPlace.push_back(target);
-        summaryStream.print("Plik zapisano jako:    " + target + " (grup: " + std::to_string(summary.groups)
-                            + ", kodów: " + std::to_string(summary.codes)
+        summaryStream.print("Plik zapisano jako:    " + shownFileName(target) + " (grup: "
+                            + std::to_string(summary.groups) + ", kodów: " + std::to_string(summary.codes)
                             + ", kaucji: " + std::to_string(summary.deposits) + ")\n");
         return kConverted;
     }
@@ -120,9 +121,9 @@ int runPlu(Terminal& terminal, const Options& options, const Arguments& argument
         return kConverted;
     const plu::SequenceBreak& at = summary.sequenceBreak;
     errors.print("regconv: numeracja przerwana w rekordzie " + std::to_string(at.recordIndex + 1)
-                 + " (licząc od 1), od bajtu " + std::to_string(at.byteOffset()) + " pliku \"" + arguments[0]
-                 + "\": numer " + std::to_string(at.number) + " po numerze " + std::to_string(at.previousNumber)
-                 + "\n");
+                 + " (licząc od 1), od bajtu " + std::to_string(at.byteOffset()) + " pliku \""
+                 + shownFileName(arguments[0]) + "\": numer " + std::to_string(at.number) + " po numerze "
+                 + std::to_string(at.previousNumber) + "\n");
     return kOutOfSequence;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "outcome.h"
+#include "shown_name.h"
 #include "usage.h"
 
 #include <cstddef>
@@ -34,12 +35,15 @@ std::string knownCodePageNames()
     return names;
 }
 
+// A word of the command line that a message quotes is shown as a file name
+// is: it may hold anything, a terminal's control sequences too.
 report::CodePage codePageOption(const std::string& word)
 {
     const std::string name = word.substr(kCodePageOption.size());
     if (const std::optional<report::CodePage> page = report::codePageNamed(name))
         return *page;
-    throw UsageError{"regconv: nieznane kodowanie \"" + name + "\"; znane: " + knownCodePageNames()};
+    throw UsageError{"regconv: nieznane kodowanie \"" + shownFileName(name)
+                     + "\"; znane: " + knownCodePageNames()};
 }
 
 // The options, each one word, up to the first word that is none.
@@ -97,8 +101,8 @@ int dispatch(Terminal& terminal, const Arguments& words)
             Arguments(std::next(words.begin(), static_cast<std::ptrdiff_t>(used) + 1), words.end()));
     }
     if (name.starts_with("--"))
-        throw UsageError{"regconv: nieznana opcja \"" + name + "\""};
-    throw UsageError{"regconv: nieznane polecenie \"" + name + "\""};
+        throw UsageError{"regconv: nieznana opcja \"" + shownFileName(name) + "\""};
+    throw UsageError{"regconv: nieznane polecenie \"" + shownFileName(name) + "\""};
 }
 
 int run(Terminal& terminal, const Arguments& words)

@@ -3,6 +3,7 @@
 #include "io_error.h"
 #include "outcome.h"
 #include "report/writers.h"
+#include "shown_name.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,7 +16,7 @@ namespace {
 std::string targetsInPlaceSentence(const std::vector<std::string>& targets)
 {
     if (targets.size() == 1)
-        return "nowy plik docelowy jest już zapisany: \"" + targets.front() + "\"";
+        return "nowy plik docelowy jest już zapisany: \"" + shownFileName(targets.front()) + "\"";
     return "nowe pliki docelowe (" + std::to_string(targets.size()) + ") są już zapisane";
 }
 
@@ -174,7 +175,7 @@ void refuseReportNamed(const std::string& report, const std::string& file, const
     const std::string reportReaches = report == kStandardStream ? kStandardOutputName : report;
     const std::string fileReaches = file == kStandardStream ? stream : file;
     if (sameFile(reportReaches, fileReaches) && !isDevice(fileReaches))
-        throw UsageError{"regconv: raport nie może być " + std::string(what) + " \"" + file + "\""};
+        throw UsageError{"regconv: raport nie może być " + std::string(what) + " \"" + shownFileName(file) + "\""};
 }
 
 void refuseReportNamed(const Options& options, const std::string& file, const char* stream, std::string_view what)

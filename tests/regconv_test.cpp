@@ -1156,6 +1156,40 @@ TEST(RegconvReportUsage, IsRefusedBeforeAnythingIsWritten)
     }
 }
 
+// A name or word of the user's that regconv prints is shown with its
+// control characters as \xNN, so that none of them reaches the terminal:
+// the target a section file was saved as, the source whose numbering broke,
+// and the words that wrong usage quotes.
+TEST(RegconvShownNames, ControlCharactersAreShownAsEscapes)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown; // on standard output or standard error
+    };
+    const Case cases[] = {
+        {{"ctx", "a\x1B[2J.ctx"}, "Plik zapisano jako:    a\\x1B[2J_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"},
+        {{"plu", "z\a.000", "R7.txt"}, "od bajtu 34 pliku \"z\\x07.000\": numer 3 po numerze 1\n"},
+        {{"x\x1B]0;tytul\a"}, "regconv: nieznane polecenie \"x\\x1B]0;tytul\\x07\""},
+        {{"--x\x9B"}, "regconv: nieznana opcja \"--x\\x9B\""},
+        {{"--kodowanie=\x1B", "sprawdz", "ctx", "a\x1B[2J.ctx"}, "regconv: nieznane kodowanie \"\\x1B\""},
+        {{"--raport=r\r.000", "plu", "r\r.000", "R7.txt"},
+         "regconv: raport nie może być plikiem źródłowym \"r\\x0D.000\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ScratchFolder folder;
+        writeFile(folder.file("a\x1B[2J.ctx"), "[Kaucje]\r\n01,\r\n");
+        writeFile(folder.file("z\a.000"), records({1, 3}));
+        writeFile(folder.file("r\r.000"), records({1}));
+        const Outcome run = regconv(c.arguments, folder);
+        const std::string printed = run.out + run.err;
+        EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+        EXPECT_TRUE(std::all_of(printed.begin(), printed.end(), [](char byte) {
+            return byte == '\n' || static_cast<unsigned char>(byte) >= 0x20;
+        })) << printed;
+    }
+}
+
 // A report may not be written into the source or the target, nor take its
 // place, by any name or stream that reaches it: standard input as the
 // source with /dev/stdin, /dev/fd/0 or a link as the report, standard output

@@ -276,6 +276,25 @@ TEST(ReportFileAfterSeveralTargets, SaysHowManyNewTargetsAreInPlace)
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx"}));
 }
 
+// With one new target in place the message names it, shown so that a
+// control in its name (here the right-to-left override, which Windows names
+// may hold too) reaches no terminal.
+TEST(ReportFileAfterSeveralTargets, NamesTheOneNewTargetInPlaceShownSafely)
+{
+    ScratchFolder folder;
+    writeFile(folder.file("a\u202E.ctx"), kConversions[1].source);
+    const std::string report = folder.file("raport.txt");
+    file_faults::setHook([&](Call call, const std::string& file) {
+        return call == Call::Rename && file == report ? kInjected : 0;
+    });
+    const Outcome outcome = regconv({"--raport=" + report, "ctx", folder.file("a\u202E.ctx")});
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find(targetInPlace(folder.file("a") + "\\xE2\\x80\\xAE_K63.ctx") + "\n"),
+              std::string::npos)
+        << outcome.errors;
+}
+
 // A report may not take the place of the source or of the target, by any
 // name that reaches them; on Windows that is also a name in other letters.
 TEST(ReportFileName, ThatReachesTheSourceOrTheTargetIsRefused)
