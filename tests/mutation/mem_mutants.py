@@ -28,5 +28,5 @@ M = [
 ("XC03","common/report/collision_index.cpp",52,"more && pair >> 32 == holder;","more;"),
 ("XC04","common/report/collision_index.cpp",61,".count = 1 + others.size(),",".count = others.size(),"),
 # common/files.cpp: the read at an offset
-("XF01","common/files.cpp",623,"static_cast<off_t>(offset)","static_cast<off_t>(0)"),
+("XF01","common/files.cpp",692,"static_cast<off_t>(offset)","static_cast<off_t>(0)"),
 ]

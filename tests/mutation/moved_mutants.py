@@ -8,12 +8,12 @@ M = [
 # The end of a run: the source is closed (and its read checked) by one helper.
 ("P27","common/conversion_run.cpp",11,"source.close();",";"),
 # The file layer
-("F03","common/files.cpp",451,"::unlink(temporaryPath_.c_str());",";"),
-("F05","common/files.cpp",205,"if (links == kMaxLinks)","if (links > kMaxLinks)"),
-("F10","common/files.cpp",244,"return {info.st_dev, info.st_ino};","return {info.st_dev, 0};"),
-("F12","common/files.cpp",374,"if (!S_ISREG(targetInfo.st_mode)) {","if (false) {"),
+("F03","common/files.cpp",482,"::unlink(temporaryPath_.c_str());",";"),
+("F05","common/files.cpp",236,"if (links == kMaxLinks)","if (links > kMaxLinks)"),
+("F10","common/files.cpp",275,"return {info.st_dev, info.st_ino};","return {info.st_dev, 0};"),
+("F12","common/files.cpp",405,"if (!S_ISREG(targetInfo.st_mode)) {","if (false) {"),
 # Not the runner's: the same slip on the source's own folder check.
-("F12S","common/files.cpp",302,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
+("F12S","common/files.cpp",333,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
 # regconv: exit statuses, arguments, where the summary goes
 ("R01","regconv/outcome.cpp",27,"return kUsageError;","return kFileError;"),
 # Equivalent: only the plu command ends out of sequence, and no run weighs that
@@ -21,7 +21,7 @@ M = [
 ("R02","regconv/outcome.cpp",16,"/*kOutOfSequence*/ 2,","/*kOutOfSequence*/ 1,"),
 ("R03","regconv/commands.cpp",23,"arguments.size() != count","arguments.size() < count"),
 ("R04","regconv/commands.cpp",30,"if (argument.empty())","if (false)"),
-("R05","common/files.cpp",527,"return *first == *second;","return false;"),
+("R05","common/files.cpp",548,"return *first == *second;","return false;"),
 ("R06","regconv/commands.cpp",149,"? terminal.errors : terminal.output","? terminal.output : terminal.errors"),
 ("R07","regconv/commands.cpp",124,"if (!summary.stoppedOutOfSequence)","if (summary.stoppedOutOfSequence)"),
 ("R08","regconv/commands.cpp",50,"if (source == kStandardStream)","if (false)"),

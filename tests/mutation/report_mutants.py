@@ -88,7 +88,7 @@ M = [
 ("MS20","ctx_converter/section_findings.cpp",418,"if (!onlyLineEnds)","if (onlyLineEnds)"),
 ("MS21","ctx_converter/section_findings.cpp",146,"rest.length += piece.size();",";"),
 # regconv/: the report file, the identity checks and sprawdz
-("MC01","common/files.cpp",526,"return *first == *second;","return false;"),
+("MC01","common/files.cpp",548,"return *first == *second;","return false;"),
 ("MC02","regconv/report_file.cpp",121,"&& file != kStandardStream",""),
 ("MC03","regconv/commands.cpp",114,"reportFile->beginSource(arguments[0], true);","reportFile->beginSource(source, true);"),
 ("MC04","regconv/commands.cpp",144,"refuseReportNamed(options, targets.back(), \"plikiem docelowym\");",";"),
