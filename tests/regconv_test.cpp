@@ -181,7 +181,7 @@ Outcome regconv(const std::vector<std::string>& arguments, const ScratchFolder& 
     const bool started
         = posix_spawn(&pid, REGCONV_PATH, &actions, nullptr, command.argv(), environment.pointers()) == 0;
     if (brokenPipe)
-        std::signal(SIGPIPE, pipeSignal);
+        (void)std::signal(SIGPIPE, pipeSignal);
     posix_spawn_file_actions_destroy(&actions);
     if (input >= 0)
         ::close(input);
@@ -1169,9 +1169,9 @@ TEST(RegconvShownNames, ControlCharactersAreShownAsEscapes)
     const Case cases[] = {
         {{"ctx", "a\x1B[2J.ctx"}, "Plik zapisano jako:    a\\x1B[2J_K63.ctx (grup: 0, kodów: 0, kaucji: 1)\n"},
         {{"plu", "z\a.000", "R7.txt"}, "od bajtu 34 pliku \"z\\x07.000\": numer 3 po numerze 1\n"},
-        {{"x\x1B]0;tytul\a"}, "regconv: nieznane polecenie \"x\\x1B]0;tytul\\x07\""},
-        {{"--x\x9B"}, "regconv: nieznana opcja \"--x\\x9B\""},
-        {{"--kodowanie=\x1B", "sprawdz", "ctx", "a\x1B[2J.ctx"}, "regconv: nieznane kodowanie \"\\x1B\""},
+        {{"x\x1B]0;tytul\a"}, R"(regconv: nieznane polecenie "x\x1B]0;tytul\x07")"},
+        {{"--x\x9B"}, R"(regconv: nieznana opcja "--x\x9B")"},
+        {{"--kodowanie=\x1B", "sprawdz", "ctx", "a\x1B[2J.ctx"}, R"(regconv: nieznane kodowanie "\x1B")"},
         {{"--raport=r\r.000", "plu", "r\r.000", "R7.txt"},
          "regconv: raport nie może być plikiem źródłowym \"r\\x0D.000\""},
     };

@@ -282,12 +282,14 @@ TEST(ReportFileAfterSeveralTargets, SaysHowManyNewTargetsAreInPlace)
 TEST(ReportFileAfterSeveralTargets, NamesTheOneNewTargetInPlaceShownSafely)
 {
     ScratchFolder folder;
-    writeFile(folder.file("a\u202E.ctx"), kConversions[1].source);
+    const std::string rightToLeft{'\xE2', '\x80', '\xAE'}; // U+202E in UTF-8
+    const std::string source = folder.file("a" + rightToLeft + ".ctx");
+    writeFile(source, kConversions[1].source);
     const std::string report = folder.file("raport.txt");
     file_faults::setHook([&](Call call, const std::string& file) {
         return call == Call::Rename && file == report ? kInjected : 0;
     });
-    const Outcome outcome = regconv({"--raport=" + report, "ctx", folder.file("a\u202E.ctx")});
+    const Outcome outcome = regconv({"--raport=" + report, "ctx", source});
     file_faults::setHook(nullptr);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.errors.find(targetInPlace(folder.file("a") + "\\xE2\\x80\\xAE_K63.ctx") + "\n"),
