@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -295,6 +296,61 @@ TEST(ReportFileAfterSeveralTargets, NamesTheOneNewTargetInPlaceShownSafely)
     EXPECT_NE(outcome.errors.find(targetInPlace(folder.file("a") + "\\xE2\\x80\\xAE_K63.ctx") + "\n"),
               std::string::npos)
         << outcome.errors;
+}
+
+// A section file of 20,000 codes whose names are cut: more findings than
+// are held in memory, so that they go on to a scratch file.
+std::string sectionFileOfManyFindings()
+{
+    std::string text = "[Kody]\r\n";
+    for (int i = 100000; i < 120000; ++i) {
+        const std::string digits = std::to_string(i);
+        text.append("0000000000").append(digits).append(",Towar ").append(digits);
+        text.append(" dluga nazwa,01,000001.99,St,0000000").append(digits).append(",000").append(digits);
+        text.append(",00,0,0,000000.00,0000000000000,000000000\r\n");
+    }
+    return text;
+}
+
+// The scratch file's own failures, where it cannot be made or written (a
+// missing folder, a full disk): the source whose findings needed it fails
+// as by a file error, keeping its old target, the report says so where its
+// part stands, standard error says it once, and the sources after it run.
+TEST(ReportScratchFile, ThatFailsFailsOnlyTheSourceThatNeededIt)
+{
+    for (const Call failing : {Call::Create, Call::Write}) {
+        SCOPED_TRACE(nameOf(failing));
+        ScratchFolder folder;
+        const std::string section = kConversions[1].source;
+        writeFile(folder.file("a.ctx"), section);
+        writeFile(folder.file("duzy.ctx"), sectionFileOfManyFindings());
+        writeFile(folder.file("c.ctx"), section);
+        for (const char* target : {"a_K63.ctx", "duzy_K63.ctx", "c_K63.ctx"})
+            writeFile(folder.file(target), kOldTarget);
+        const std::string report = folder.file("raport.txt");
+        file_faults::setHook([&](Call call, const std::string& file) {
+            const bool scratch = utf8Of(pathOf(file).filename()).starts_with("regconv-");
+            return call == failing && scratch ? kInjected : 0;
+        });
+        const Outcome outcome = regconv(
+            {"--raport=" + report, "ctx", folder.file("a.ctx"), folder.file("duzy.ctx"), folder.file("c.ctx")});
+        file_faults::setHook(nullptr);
+
+        EXPECT_EQ(outcome.status, 1);
+        ASSERT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(describeSystemError(kInjected)), std::string::npos) << outcome.errors;
+        const std::string failure = outcome.errors.substr(9, outcome.errors.size() - 10); // less "regconv: "
+        const std::string written = readFile(report);
+        const std::size_t part = written.find("Plik: " + folder.file("duzy.ctx") + "\n");
+        ASSERT_NE(part, std::string::npos) << written.substr(0, 2000);
+        EXPECT_NE(written.find("\n  konwersja przerwana błędem pliku: " + failure + "\n", part),
+                  std::string::npos);
+        EXPECT_NE(written.find("Plik: " + folder.file("c.ctx") + "\n", part), std::string::npos);
+        EXPECT_EQ(readFile(folder.file("duzy_K63.ctx")), kOldTarget);
+        EXPECT_NE(readFile(folder.file("a_K63.ctx")), kOldTarget);
+        EXPECT_NE(readFile(folder.file("c_K63.ctx")), kOldTarget);
+        EXPECT_EQ(folder.entries().size(), 7u) << "a temporary file left behind";
+    }
 }
 
 // A report may not take the place of the source or of the target, by any
