@@ -7,19 +7,27 @@
 #include "finding_capture.h"
 #include "io_error.h"
 #include "report/collision_index.h"
+#include "memory_streams.h"
 #include "report/external_sort.h"
+#include "report/finding_spool.h"
 #include "report/findings.h"
 #include "report/record_store.h"
+#include "report/writers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -349,6 +357,165 @@ TEST(CollisionIndex, NamesMadeToShareAFixedHashAreNotComparedInTurn)
     // Each later record and its first read to compare them, both again for
     // the finding: 4 reads a value, 2 a record.
     EXPECT_LE(watch.reads, static_cast<int>(2 * values.size() + 4));
+}
+
+RecordSeen seenOf(const RecordRef& r)
+{
+    return {r.record, r.line, std::string(r.number), std::string(r.name), r.byte};
+}
+
+FindingSeen seenOf(const report::Finding& f)
+{
+    FindingSeen seen{f.kind, seenOf(f.record), std::string(f.source), std::string(f.target), f.count};
+    for (const RecordRef& other : f.others)
+        seen.others.push_back(seenOf(other));
+    for (const report::FieldValue& field : f.fields)
+        seen.fields.push_back({std::string(field.name), field.column, field.width, std::string(field.value)});
+    seen.last = seenOf(f.last);
+    return seen;
+}
+
+// Findings with places nowhere, at 0 and at the bounds of a byte of seven
+// bits and of 64 bits, texts of every byte value and of sizes about those
+// bounds, others and fields or none: each comes back as it was added, in
+// order, from memory and from the scratch file alike, where entries run
+// over the pieces the file is read in.
+TEST(FindingSpool, GivesBackEveryFindingAsItWasAdded)
+{
+    constexpr std::uint64_t kPlaces[] = {kNowhere, 0, 1, 127, 128, 16383, 16384, kNowhere - 1};
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte.push_back(static_cast<char>(c));
+    const std::string texts[] = {"", "A", std::string(127, 'x'), std::string(128, 'y'), everyByte + everyByte};
+    std::vector<std::vector<RecordRef>> others(3);
+    std::vector<report::FieldValue> fields;
+    std::vector<report::Finding> added;
+    for (std::size_t i = 0; i < 6000; ++i) {
+        const std::uint64_t place = kPlaces[i % std::size(kPlaces)];
+        const std::string& text = texts[i % std::size(texts)];
+        const RecordRef record{.type = static_cast<RecordType>(i % 4),
+                               .record = place,
+                               .byte = kPlaces[(i + 1) % std::size(kPlaces)],
+                               .line = kPlaces[(i + 2) % std::size(kPlaces)],
+                               .number = texts[(i + 1) % std::size(texts)],
+                               .name = text};
+        if (i < 3)
+            others[i].assign(i == 2 ? 200 : i, record);
+        if (i == 0)
+            fields = {{.name = "LDW", .column = 49, .width = 13, .value = everyByte},
+                      {.name = "", .column = 0, .width = 0, .value = ""}};
+        added.push_back({.kind = static_cast<Kind>(i % 5),
+                         .record = record,
+                         .source = text,
+                         .target = texts[(i + 3) % std::size(texts)],
+                         .count = place,
+                         .others = others[i % 3],
+                         .fields = i % 2 == 0 ? std::span<const report::FieldValue>(fields)
+                                              : std::span<const report::FieldValue>(),
+                         .last = i % 7 == 0 ? record : RecordRef{}});
+    }
+    for (const std::size_t count : {std::size_t{5}, added.size()}) {
+        ScratchWatch watch;
+        report::FindingSpool spool;
+        for (std::size_t i = 0; i < count; ++i)
+            spool.add(added[i]);
+        EXPECT_EQ(watch.made > 0, count > 5) << count;
+        std::vector<FindingSeen> back;
+        spool.replay([&](const report::Finding& f) { back.push_back(seenOf(f)); });
+        ASSERT_EQ(back.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(back[i], seenOf(added[i])) << i;
+        std::size_t ofKind = 0;
+        spool.replay([&](const report::Finding& f) { ofKind += f.kind == Kind::NameCut ? 1 : 0; }, Kind::NameCut);
+        EXPECT_EQ(ofKind,
+                  static_cast<std::size_t>(
+                      std::count_if(added.begin(), added.begin() + count,
+                                    [](const report::Finding& f) { return f.kind == Kind::NameCut; })));
+    }
+}
+
+// The bytes of the scratch files open in this process in `folder`.
+std::uint64_t scratchBytesIn(const std::filesystem::path& folder)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), error);
+        struct stat status {};
+        if (!error && target.parent_path() == folder && ::stat(fd.path().c_str(), &status) == 0)
+            bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+    return bytes;
+}
+
+// The findings of a file whose every code is there many times: one
+// collision a code, naming each later record, and a cut name a record. The
+// spool keeps them in fewer bytes than the text report shows of them, so
+// that the scratch space a report takes is bounded by the report itself.
+TEST(FindingSpool, KeepsFewerBytesThanTheReportShows)
+{
+    if (!std::filesystem::exists("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc/self/fd to find the scratch files' sizes in";
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("regconv-spool-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    const char* const previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    ::setenv("TMPDIR", folder.c_str(), 1);
+
+    constexpr std::uint64_t kCodes = 50;
+    constexpr std::uint64_t kTimes = 339;
+    std::vector<std::string> numbers;
+    for (std::uint64_t code = 0; code < kCodes; ++code)
+        numbers.push_back("00059000000" + std::to_string(10000 + code));
+    const std::string name = "CZEKOLADA MLECZNA 100G";
+    const auto recordOf = [&](std::uint64_t code, std::uint64_t time) {
+        return RecordRef{.type = RecordType::Code,
+                         .line = 1'000'000 + time * kCodes + code,
+                         .number = numbers[code],
+                         .name = name};
+    };
+    std::vector<report::Finding> findings;
+    std::vector<std::vector<RecordRef>> others(kCodes);
+    for (std::uint64_t code = 0; code < kCodes; ++code) {
+        for (std::uint64_t time = 1; time < kTimes; ++time)
+            others[code].push_back(recordOf(code, time));
+        findings.push_back({.kind = Kind::CodeNumberCollision,
+                            .record = recordOf(code, 0),
+                            .source = std::string_view(numbers[code]).substr(2),
+                            .target = {},
+                            .count = kTimes,
+                            .others = others[code]});
+    }
+    for (std::uint64_t time = 0; time < kTimes; ++time)
+        for (std::uint64_t code = 0; code < kCodes; ++code)
+            findings.push_back({.kind = Kind::NameCut,
+                                .record = recordOf(code, time),
+                                .source = name,
+                                .target = std::string_view(name).substr(0, 16)});
+
+    std::uint64_t spooled = 0;
+    {
+        report::FindingSpool spool;
+        for (const report::Finding& finding : findings)
+            spool.add(finding);
+        spooled = scratchBytesIn(folder);
+    }
+    StringSink out;
+    const std::unique_ptr<report::FindingSink> text = report::textReport(out);
+    text->beginFile("f");
+    for (const report::Finding& finding : findings)
+        text->add(finding);
+    text->endFile();
+    text->finish();
+
+    if (previous != nullptr)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(folder);
+    EXPECT_GT(spooled, 0U);
+    EXPECT_LE(spooled, out.text().size());
 }
 
 } // namespace

@@ -1,12 +1,15 @@
-// A finding kept is one entry: its size in 4 bytes, then its fields in a
-// fixed order, numbers in 8 bytes and texts as a 4-byte size and the bytes.
-// Entries are written and read on one machine, in its own byte order.
+// A finding kept is one entry: its size, then its fields in a fixed order.
+// Numbers are variable-length integers, seven bits a byte, so that the
+// small ones a finding mostly holds (counts, columns, a place left empty)
+// take a byte; a place is stored plus one, so that kNowhere, which wraps to
+// 0, takes one too. A text is its size and its bytes. Kept so, a finding
+// takes fewer bytes than the report shows of it: the scratch file holds no
+// more than the report itself.
 #include "report/finding_spool.h"
 
 #include "files.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace report {
 namespace {
@@ -16,25 +19,34 @@ constexpr std::size_t kSpillAt = std::size_t{1} << 20;
 // What the scratch file is read back in.
 constexpr std::size_t kReadPiece = std::size_t{64} * 1024;
 
+void putNumber(std::string& to, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        to.push_back(static_cast<char>(value | 0x80));
+        value >>= 7;
+    }
+    to.push_back(static_cast<char>(value));
+}
+
 class Encoder {
 public:
     explicit Encoder(std::string& to)
         : to_(to)
     {
     }
-    void number(std::uint64_t value) { to_.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void number(std::uint64_t value) { putNumber(to_, value); }
+    void place(std::uint64_t value) { number(value + 1); }
     void text(std::string_view text)
     {
-        const auto size = static_cast<std::uint32_t>(text.size());
-        to_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        number(text.size());
         to_.append(text.data(), text.size());
     }
     void record(const RecordRef& record)
     {
         number(static_cast<std::uint64_t>(record.type));
-        number(record.record);
-        number(record.byte);
-        number(record.line);
+        place(record.record);
+        place(record.byte);
+        place(record.line);
         text(record.number);
         text(record.name);
     }
@@ -52,25 +64,30 @@ public:
     std::uint64_t number()
     {
         std::uint64_t value = 0;
-        std::memcpy(&value, from_.data(), sizeof value);
-        from_.remove_prefix(sizeof value);
-        return value;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(from_.front());
+            from_.remove_prefix(1);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                return value;
+        }
     }
+    std::uint64_t place() { return number() - 1; }
+    bool atEnd() const { return from_.empty(); }
     std::string_view text()
     {
-        std::uint32_t size = 0;
-        std::memcpy(&size, from_.data(), sizeof size);
-        const std::string_view text = from_.substr(sizeof size, size);
-        from_.remove_prefix(sizeof size + size);
+        const auto size = static_cast<std::size_t>(number());
+        const std::string_view text = from_.substr(0, size);
+        from_.remove_prefix(size);
         return text;
     }
     RecordRef record()
     {
         RecordRef record;
         record.type = static_cast<RecordType>(number());
-        record.record = number();
-        record.byte = number();
-        record.line = number();
+        record.record = place();
+        record.byte = place();
+        record.line = place();
         record.number = text();
         record.name = text();
         return record;
@@ -79,8 +96,6 @@ public:
 private:
     std::string_view from_;
 };
-
-using EntrySize = std::uint32_t;
 
 // The entries of a scratch file, read back a piece at a time; an entry
 // that runs over the end of a piece is put together in `whole_`.
@@ -97,9 +112,14 @@ public:
     {
         if (left_ == 0 && at_ == piece_.size())
             return false;
-        EntrySize size = 0;
-        std::memcpy(&size, take(sizeof size).data(), sizeof size);
-        entry = take(size);
+        std::uint64_t size = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(take(1).front());
+            size |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                break;
+        }
+        entry = take(static_cast<std::size_t>(size));
         return true;
     }
 
@@ -145,12 +165,12 @@ Kind kindOf(std::string_view entry) { return static_cast<Kind>(static_cast<unsig
 FindingSpool::FindingSpool() = default;
 FindingSpool::~FindingSpool() = default;
 
+// The entry is put together in `entry_`, then its size and it are added.
 void FindingSpool::add(const Finding& finding)
 {
-    const std::size_t start = pending_.size();
-    pending_.append(sizeof(EntrySize), '\0');
-    pending_.push_back(static_cast<char>(finding.kind));
-    Encoder out(pending_);
+    entry_.clear();
+    entry_.push_back(static_cast<char>(finding.kind));
+    Encoder out(entry_);
     out.record(finding.record);
     out.text(finding.source);
     out.text(finding.target);
@@ -166,8 +186,8 @@ void FindingSpool::add(const Finding& finding)
         out.text(field.value);
     }
     out.record(finding.last);
-    const auto size = static_cast<EntrySize>(pending_.size() - start - sizeof(EntrySize));
-    std::memcpy(pending_.data() + start, &size, sizeof size);
+    putNumber(pending_, entry_.size());
+    pending_ += entry_;
     if (pending_.size() >= kSpillAt)
         spill();
 }
@@ -192,12 +212,8 @@ void FindingSpool::replay(const std::function<void(const Finding&)>& take, std::
         for (std::string_view entry; entries.next(entry);)
             handOver(entry);
     }
-    for (std::size_t at = 0; at < pending_.size();) {
-        EntrySize size = 0;
-        std::memcpy(&size, pending_.data() + at, sizeof size);
-        handOver(std::string_view(pending_).substr(at + sizeof size, size));
-        at += sizeof size + size;
-    }
+    for (Decoder entries(pending_); !entries.atEnd();)
+        handOver(entries.text());
 }
 
 const Finding& FindingSpool::decoded(std::string_view entry)

@@ -40,6 +40,7 @@ private:
     void spill();
     const Finding& decoded(std::string_view entry);
 
+    std::string entry_;   // the one being added
     std::string pending_; // entries not yet in the scratch file
     std::unique_ptr<ScratchFile> file_;
     std::uint64_t inFile_ = 0; // bytes of entries in the scratch file
