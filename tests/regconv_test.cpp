@@ -1069,6 +1069,10 @@ TEST_F(RegconvReport, SourcesWhoseFindingsBothPassMemoryAreReportedWhole)
     const Outcome a = regconv({"sprawdz", "ctx", "a.ctx"}, folder);
     const Outcome b = regconv({"sprawdz", "ctx", "b.ctx"}, folder);
     const Outcome both = regconv({"sprawdz", "ctx", "a.ctx", "b.ctx"}, folder);
+    Streams withoutScratchFolder;
+    withoutScratchFolder.temporaryFolder = "/nonexistent";
+    ASSERT_EQ(regconv({"sprawdz", "ctx", "a.ctx"}, folder, withoutScratchFolder).status, 1)
+        << "the smaller source's findings no longer need a scratch file";
     EXPECT_EQ(both.status, 4);
     EXPECT_EQ(both.err, "");
     // Compared by their first difference: megabytes of report each.
