@@ -59,6 +59,8 @@ std::string describeSystemError(int errorNumber)
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS: return "plik już istnieje";
     case ERROR_TOO_MANY_OPEN_FILES: return "za dużo otwartych plików";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return "odbiorca potoku przestał czytać";
     default: return "błąd systemu";
     }
 }
@@ -90,6 +92,7 @@ std::string describeSystemError(int errorNumber)
     case EINVAL: return "nieprawidłowy argument";
     case EXDEV: return "plik leży na innym urządzeniu";
     case EINTR: return "operacja przerwana";
+    case EPIPE: return "odbiorca potoku przestał czytać";
     default: return "błąd systemu";
     }
 }

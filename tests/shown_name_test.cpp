@@ -112,6 +112,16 @@ TEST(IoErrorMessage, ShowsTheNameEscaped)
     EXPECT_EQ(error.fileName(), name);
 }
 
+// A reader that went away from a pipe (`| head`) is named in words, as the
+// other common errors are, not by its number alone.
+TEST(IoErrorMessage, NamesAClosedPipeInWords)
+{
+    const IoError error(EPIPE, FileOperation::Write, "/dev/stdout");
+    EXPECT_EQ(std::string(error.what()),
+              "Błąd zapisu pliku \"/dev/stdout\": odbiorca potoku przestał czytać (kod błędu "
+                  + std::to_string(EPIPE) + ")");
+}
+
 // A message that quotes a name shown already keeps its escapes as they
 // are, so that they are not escaped twice, and escapes what a message of
 // the program's own never holds.
