@@ -14,6 +14,9 @@
 #   the report on the shop's section file, and of the check's grouped report
 #   on a shop's file of 100,000 codes;
 # - the check with names decoded beside the same with --kodowanie=bajty;
+# - the check of code names made to share one hash under a fixed function
+#   beside as many random names, and the scratch space the check of a shop's
+#   file joined to itself 339 times (210 MB) takes at its peak;
 # - the window programs' conversion with the count its "raport" command
 #   shows, beside the same conversion without it, on the shop files; and the
 #   report window's text for the 200 MB section file (time, peak memory);
@@ -34,7 +37,7 @@ results=$build/bench-results
 
 install_missing() {
     bash scripts/install-deps.sh
-    bash scripts/install-packages.sh hyperfine time xvfb xauth xdotool libbenchmark-dev libx11-dev
+    bash scripts/install-packages.sh hyperfine time strace xvfb xauth xdotool libbenchmark-dev libx11-dev
 }
 
 build_all() {
@@ -59,6 +62,7 @@ section_10=$data/section-10MB.ctx
 section_200=$data/section-200MB.ctx
 section_shop=$data/section-shop.ctx
 section_large_shop=$data/section-shop-100000.ctx
+section_repeated=$data/section-shop-339-times.ctx
 plu_small=$data/plu-1980.000
 plu_large=$data/plu-100MB.000
 
@@ -142,6 +146,54 @@ measure_check() {
         time_check section-shop-100000 10 ctx "$section_large_shop"
     fi
     time_check plu-1980 50 plu "$plu_small"
+}
+
+# The check of N code names made to share one hash under the fixed function
+# the collision index once used, beside N random names of the same length
+# and characters, alternating in one hyperfine run. Appends "codes random
+# one_hash" (medians) to $results/collisions.
+time_collisions() { # CODES RUNS
+    local random=$data/section-names-$1.ctx oneHash=$data/section-names-one-hash-$1.ctx
+    generate section-names "$1" "$random"
+    generate section-names-one-hash "$1" "$oneHash"
+    hyperfine --shell=none --style basic --ignore-failure --warmup 1 --runs "$2" \
+        --export-csv "$results/collisions-$1.csv" --command-name random "$regconv sprawdz ctx '$random'" \
+        --command-name one-hash "$regconv sprawdz ctx '$oneHash'" >"$results/collisions-$1.log"
+    awk -F, -v codes="$1" 'NR > 1 { median[$1] = $4 } END { print codes, median["random"], median["one-hash"] }' \
+        "$results/collisions-$1.csv" >>"$results/collisions"
+}
+
+# The most bytes the scratch files of one command held at once, from its
+# system calls: each scratch file (made in a folder of its own, given as
+# TMPDIR) grows by its writes and is gone when closed.
+peak_scratch() { # COMMAND...
+    local folder=$results/scratch
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    TMPDIR=$folder strace -f -o "$results/scratch.strace" -e trace=openat,write,lseek,close -e signal=none -s 0 \
+        "$@" >/dev/null || true
+    rm -rf "$folder"
+    awk -v folder="$folder" '
+        function grow(fd, end) {
+            if (end > size[fd]) { held += end - size[fd]; size[fd] = end }
+            if (held > peak) peak = held
+        }
+        { sub(/^[0-9]+ +/, ""); fd = $0; sub(/^[a-z0-9]+\(/, "", fd); sub(/[,)].*/, "", fd); result = $NF }
+        /^openat\(/ && index($0, folder) && result >= 0 { scratch[result] = 1; size[result] = 0; at[result] = 0; next }
+        /^write\(/ && (fd in scratch) && result > 0 { at[fd] += result; grow(fd, at[fd]); next }
+        /^lseek\(/ && (fd in scratch) { at[fd] = result; next }
+        /^close\(/ && (fd in scratch) { held -= size[fd]; delete scratch[fd] }
+        END { print peak + 0 }
+    ' "$results/scratch.strace"
+}
+
+measure_collisions() {
+    : >"$results/collisions"
+    has_ctx || return 0
+    time_collisions 16000 5
+    time_collisions 64000 5
+    echo "$(stat -c %s "$section_repeated") $(peak_scratch "$regconv" sprawdz ctx "$section_repeated") $("$regconv" sprawdz ctx "$section_repeated" | wc -c)" \
+        >"$results/scratch"
 }
 
 # The window programs' menu commands without a screen (bench/window_report):
@@ -335,6 +387,17 @@ print_tables() {
     echo "| input | decoded | bytes | ratio |"
     echo "|---|---:|---:|---:|"
     awk '{ printf "| %s | %.1f ms | %.1f ms | %.2f |\n", $1, $2 * 1e3, $3 * 1e3, $2 / $3 }' "$results/check"
+    if [ -s "$results/collisions" ]; then
+        echo
+        echo "The check (regconv sprawdz ctx) of N code names of one hash under a fixed function, beside N random ones"
+        echo "(medians):"
+        echo
+        echo "| code names | random | of one fixed hash | ratio | target |"
+        echo "|---:|---:|---:|---:|---|"
+        awk '{ printf "| %d | %.1f ms | %.1f ms | %.2f | near 1 |\n", $1, $2 * 1e3, $3 * 1e3, $3 / $2 }' "$results/collisions"
+        awk '{ printf "\nThe check of a shop\x27s file joined to itself 339 times (%.0f MB): its scratch files held at most %.0f MB at once\n(%.2f x the file; the report it wrote: %.0f MB).\n", $1 / 1e6, $2 / 1e6, $2 / $1, $3 / 1e6 }' \
+            "$results/scratch"
+    fi
     echo
     echo "The window programs' conversion with the count \"raport (N)\" shows, beside the same without it (medians;"
     echo "bench/window_report runs the menu commands against a port that shows nothing):"
@@ -375,6 +438,7 @@ if has_ctx; then
     generate section-shop 100000 "$section_large_shop"
     generate section 10000000 "$section_10"
     generate section 200000000 "$section_200"
+    generate section-repeated 339 "$section_repeated"
 fi
 generate plu 1980 "$plu_small"
 generate plu-tail 100000000 "$plu_large"
@@ -388,6 +452,8 @@ echo "Timing conversions with the report"
 measure_report
 echo "Timing the check, decoded and as bytes"
 measure_check
+echo "Timing the check of names of one hash; the scratch space of a large check"
+measure_collisions
 measure_memory
 echo "Timing the window programs' count and report"
 measure_window_report
