@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
         Shown{"overlong three bytes", "\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
         Shown{"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        Shown{"last surrogate", "\xED\xBF\xBF", "\\xED\\xBF\\xBF"},
+        Shown{"neighbours of the surrogates stay", "\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},
         Shown{"above U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         Shown{"lead byte F5", "\xF5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"},
         Shown{"bad byte before a valid letter", "\xFF\xC5\x81", "\\xFF\xC5\x81"}),
