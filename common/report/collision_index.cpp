@@ -2,7 +2,10 @@
 #include "report/collision_index.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <deque>
+#include <exception>
 #include <random>
 #include <vector>
 
@@ -10,12 +13,22 @@ namespace report {
 
 namespace {
 
+// A key nobody can know in advance. Where the system gives no random
+// numbers (std::random_device throws), the clocks make a key that is
+// weaker but still differs from run to run: a report must never fail for
+// want of one.
 KeyHash::Key drawnKey()
 {
-    std::random_device random;
-    const auto word = [&] { return std::uint64_t{random()} << 32 | random(); };
-    const std::uint64_t first = word();
-    return {.first = first, .second = word()};
+    try {
+        std::random_device random;
+        const auto word = [&] { return std::uint64_t{random()} << 32 | random(); };
+        const std::uint64_t first = word();
+        return {.first = first, .second = word()};
+    } catch (const std::exception&) {
+        const auto ticksOf
+            = [](auto clock) { return static_cast<std::uint64_t>(clock.now().time_since_epoch().count()); };
+        return {.first = ticksOf(std::chrono::system_clock{}), .second = ticksOf(std::chrono::steady_clock{})};
+    }
 }
 
 } // namespace
