@@ -23,10 +23,10 @@ M = [
 ("XR05","common/report/record_store.cpp",275,"std::min(kLongestRecord, block.used - at)","kLongestRecord"),
 ("XR06","common/report/record_store.cpp",278,"decode(into.stored_.data(), into);",";"),
 # common/report/collision_index.cpp: the first record of each key in a run of one hash, the findings
-("XC01","common/report/collision_index.cpp",34,"firsts.push_back(id);",";"),
-("XC02","common/report/collision_index.cpp",36,"repeats.add(std::uint64_t{*holder} << 32 | id);","repeats.add(std::uint64_t{firsts.front()} << 32 | id);"),
-("XC03","common/report/collision_index.cpp",52,"more && pair >> 32 == holder;","more;"),
-("XC04","common/report/collision_index.cpp",61,".count = 1 + others.size(),",".count = others.size(),"),
+("XC01","common/report/collision_index.cpp",65,"firsts.push_back(id);",";"),
+("XC02","common/report/collision_index.cpp",67,"repeats.add(std::uint64_t{*holder} << 32 | id);","repeats.add(std::uint64_t{firsts.front()} << 32 | id);"),
+("XC03","common/report/collision_index.cpp",83,"more && pair >> 32 == holder;","more;"),
+("XC04","common/report/collision_index.cpp",92,".count = 1 + others.size(),",".count = others.size(),"),
 # common/files.cpp: the read at an offset
 ("XF01","common/files.cpp",692,"static_cast<off_t>(offset)","static_cast<off_t>(0)"),
 ]

@@ -15,19 +15,19 @@ M = [
 # Not the runner's: the same slip on the source's own folder check.
 ("F12S","common/files.cpp",333,"if (S_ISDIR(info.st_mode)) {","if (false) {"),
 # regconv: exit statuses, arguments, where the summary goes
-("R01","regconv/outcome.cpp",27,"return kUsageError;","return kFileError;"),
+("R01","regconv/outcome.cpp",28,"return kUsageError;","return kFileError;"),
 # Equivalent: only the plu command ends out of sequence, and no run weighs that
 # against a loss (its status meets only a failed close of standard output).
 ("R02","regconv/outcome.cpp",16,"/*kOutOfSequence*/ 2,","/*kOutOfSequence*/ 1,"),
-("R03","regconv/commands.cpp",23,"arguments.size() != count","arguments.size() < count"),
-("R04","regconv/commands.cpp",30,"if (argument.empty())","if (false)"),
+("R03","regconv/commands.cpp",25,"arguments.size() != count","arguments.size() < count"),
+("R04","regconv/commands.cpp",32,"if (argument.empty())","if (false)"),
 ("R05","common/files.cpp",548,"return *first == *second;","return false;"),
-("R06","regconv/commands.cpp",149,"? terminal.errors : terminal.output","? terminal.output : terminal.errors"),
-("R07","regconv/commands.cpp",124,"if (!summary.stoppedOutOfSequence)","if (summary.stoppedOutOfSequence)"),
-("R08","regconv/commands.cpp",50,"if (source == kStandardStream)","if (false)"),
-("R10","regconv/dispatch.cpp",59,"|| name == \"-h\" ",""),
-("R12","regconv/commands.cpp",127,"std::to_string(at.recordIndex + 1)","std::to_string(at.recordIndex)"),
-("R13","regconv/commands.cpp",138,"if (sources.empty())","if (false)"),
+("R06","regconv/commands.cpp",145,"? terminal.errors : terminal.output","? terminal.output : terminal.errors"),
+("R07","regconv/commands.cpp",120,"if (!summary.stoppedOutOfSequence)","if (summary.stoppedOutOfSequence)"),
+("R08","regconv/commands.cpp",46,"if (source == kStandardStream)","if (false)"),
+("R10","regconv/dispatch.cpp",86,"|| name == \"-h\" ",""),
+("R12","regconv/commands.cpp",123,"std::to_string(at.recordIndex + 1)","std::to_string(at.recordIndex)"),
+("R13","regconv/commands.cpp",134,"if (sources.empty())","if (false)"),
 # The section file conversion, split along its seams: the line scan, the
 # reader, the layouts, the target line, the target's name (S21 and S22 still
 # stand in section_file.cpp). S20, whether a limit field reaches the
@@ -44,10 +44,10 @@ M = [
 ("S08","ctx_converter/section_layout.h",36,"25, Ending::Comma, Keep::Name, 16}","25, Ending::Comma, Keep::Name, 15}"),
 ("S09","ctx_converter/section_layout.h",44,"\"LOI\",        10, Ending::Open,  Keep::First, 9}","\"LOI\",        10, Ending::Open,  Keep::First, 10}"),
 ("S10","ctx_converter/section_layout.h",53,"Keep::AllButFirst, 2}","Keep::AllButFirst, 1}"),
-("S11","ctx_converter/section_layout.h",78,"\"LDIz\",       10, Ending::Open,  Keep::First, 9}","\"LDIz\",       10, Ending::Open,  Keep::First, 8}"),
+("S11","ctx_converter/section_layout.h",79,"\"LDIz\",       10, Ending::Open,  Keep::First, 9}","\"LDIz\",       10, Ending::Open,  Keep::First, 8}"),
 ("S12","ctx_converter/field_keep.h",112,"{\"Do,\", \"Wp,\"}","{\"Do,\", \"Pr,\"}"),
 ("S13","ctx_converter/field_keep.h",114,"= \"Wp,\";","= \"Pr,\";"),
-("S14","ctx_converter/section_layout.h",87,"{\"[Ko\", \"[Ka\"}","{\"[Ko\", \"[Kb\"}"),
+("S14","ctx_converter/section_layout.h",88,"{\"[Ko\", \"[Ka\"}","{\"[Ko\", \"[Kb\"}"),
 ("S15","ctx_converter/short_text.h",25,"text.size() > 2","text.size() > 3"),
 ("S16","ctx_converter/target_line.h",66,"n >= 4","n >= 3"),
 ("S17","ctx_converter/target_line.h",70,"end_[n / 2] = from[n / 2];",";"),

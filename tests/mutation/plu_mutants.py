@@ -32,5 +32,5 @@ M = [
 ("PL21","plu_converter/plu_table.cpp",101,"bytes += ahead.size();","bytes += kRecordSize;"),
 ("PL22","plu_converter/plu_table.cpp",92,"return index - first;","return index;"),
 ("PL23","plu_converter/plu_table.cpp",191,"summary.recordsSkipped += findings","summary.recordsSkipped = findings"),
-("PL24","plu_converter/plu_table.cpp",190,"if (summary.stoppedOutOfSequence)","if (findings)"),
+("PL24","plu_converter/plu_table.cpp",146,"if (summary.stoppedOutOfSequence)","if (findings)"),
 ]
