@@ -1284,7 +1284,7 @@ TEST(RegconvReportFailure, KeepsTheOldTargetAndLeavesNothingBehind)
 // A report on standard output, or through /dev/stdout, that cannot be
 // written there (a full device, a pipe whose reader has gone) keeps the old
 // target of each source it failed on, as a report file does: exit status 1,
-// and each source's failure said once, naming what failed.
+// and each source's failure said once, naming what failed and how (a write).
 TEST(RegconvReportFailure, OnStandardOutputKeepsEveryOldTarget)
 {
     struct Case {
@@ -1293,9 +1293,9 @@ TEST(RegconvReportFailure, OnStandardOutputKeepsEveryOldTarget)
         const char* failed; // as the message names it
     };
     const Case cases[] = {
-        {"-", Sink::Full, "\"standardowe wyjście\": brak miejsca na dysku"},
+        {"-", Sink::Full, "Błąd zapisu pliku \"standardowe wyjście\": brak miejsca na dysku"},
         {"/dev/stdout", Sink::Full, "\"/dev/stdout\": brak miejsca na dysku"},
-        {"-", Sink::ClosedPipe, "\"standardowe wyjście\""},
+        {"-", Sink::ClosedPipe, "Błąd zapisu pliku \"standardowe wyjście\": odbiorca potoku przestał czytać"},
         {"/dev/stdout", Sink::ClosedPipe, "\"/dev/stdout\""},
     };
     for (const Case& c : cases) {

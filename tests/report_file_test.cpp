@@ -277,6 +277,35 @@ TEST(ReportFileAfterSeveralTargets, SaysHowManyNewTargetsAreInPlace)
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx"}));
 }
 
+// A report that fails on a later source, after an earlier source's new
+// target is in place, fails that later source (its old target kept) and is
+// then told once more, with the new target that is already in place.
+TEST(ReportFileAfterSeveralTargets, FailingOnALaterSourceSaysTheEarlierTargetIsInPlace)
+{
+    ScratchFolder folder;
+    const std::string section = kConversions[1].source;
+    writeFile(folder.file("a.ctx"), section);
+    writeFile(folder.file("b.ctx"), section);
+    writeFile(folder.file("b_K63.ctx"), kOldTarget);
+    const std::string report = folder.file("raport.txt");
+    writeFile(report, kOldReport);
+    const std::string firstTarget = folder.file("a_K63.ctx");
+    bool firstPlaced = false;
+    file_faults::setHook([&](Call call, const std::string& file) {
+        firstPlaced = firstPlaced || (call == Call::Rename && file == firstTarget);
+        return firstPlaced && call == Call::Write && file == report ? kInjected : 0;
+    });
+    const Outcome outcome = regconv({"--raport=" + report, "ctx", folder.file("a.ctx"), folder.file("b.ctx")});
+    file_faults::setHook(nullptr);
+    EXPECT_EQ(outcome.status, 1);
+    ASSERT_TRUE(firstPlaced);
+    EXPECT_NE(outcome.errors.find(targetInPlace(firstTarget) + "\n"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(readFile(folder.file("b_K63.ctx")), kOldTarget);
+    EXPECT_EQ(readFile(report), kOldReport);
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"a.ctx", "a_K63.ctx", "b.ctx", "b_K63.ctx", "raport.txt"}));
+}
+
 // With one new target in place the message names it, shown so that a
 // control in its name (here the right-to-left override, which Windows names
 // may hold too) reaches no terminal.
