@@ -4,6 +4,12 @@
 # per source, the finding spool's compact entries, a source that fails once,
 # and the window's count that may fail alone. Same form as report_mutants.py:
 #   MUTANTS=tests/mutation/safety_mutants.py python3 ../shared/tools/mutation/run.py . ../mutation-work
+# All 34 are killed. Three needed tests of their own: SN04 (the last
+# surrogate, U+DFFF; ShownFileName's "last surrogate"), RF02 (standard
+# output's failure told as a write; RegconvReportFailure's
+# OnStandardOutputKeepsEveryOldTarget) and RF03 (a report file that fails on
+# a later source, after an earlier new target is in place;
+# ReportFileAfterSeveralTargets' FailingOnALaterSourceSaysTheEarlierTargetIsInPlace).
 # id, file, line, old, new
 M = [
 # common/shown_name.cpp: what is escaped in a name shown
