@@ -274,7 +274,10 @@ TEST_P(CountWithoutScratchSpace, LeavesTheConversionWhole)
     const std::string section = chocolateCodes(report::ExternalSort::kHeldAtMost + 1);
     int scratchCalls = 0;
     file_faults::setHook([&](file_faults::Call call, const std::string& file) {
-        if (file.find("/regconv-") == std::string::npos)
+        // The scratch file's name starts "regconv-", after a slash here and
+        // a backslash on Windows.
+        const std::size_t folderEnd = file.find_last_of("/\\");
+        if (file.compare(folderEnd == std::string::npos ? 0 : folderEnd + 1, 8, "regconv-") != 0)
             return 0;
         ++scratchCalls;
         return call == fault.call ? fault.error : 0;
